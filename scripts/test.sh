@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Every test of the project: installs what is missing, then for each build (native, sanitizers)
+# configures, builds and runs its tests, and ends with the total "N passed, M failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh || exit 1
+
+jobs=$(nproc)
+passed=0
+failed=0
+
+# Runs one configure/build/test preset and adds its results to the totals.
+run_preset() {
+  local preset=$1 log
+  log=$(mktemp)
+  echo "== $preset"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" >/dev/null; } 2>"$log"; then
+    cat "$log" >&2
+    echo "$preset: build failed"
+    failed=$((failed + 1))
+    rm -f "$log"
+    return
+  fi
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" | grep -v -E '^ *Start |Test +#[0-9]+: .* Passed' || true
+  local summary
+  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$summary" ]; then
+    echo "$preset: no test summary"
+    failed=$((failed + 1))
+  else
+    local bad total
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  rm -f "$log"
+}
+
+run_preset native
+run_preset sanitize
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

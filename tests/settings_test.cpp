@@ -1,0 +1,106 @@
+#include "plugin/settings.h"
+
+#include <array>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "plugin/effect.h"
+#include "plugin/entry.h"
+
+namespace vek {
+namespace {
+
+using Blob = std::array<unsigned char, kSettingsSize>;
+
+struct Settings {
+  std::uint32_t enabled;
+  std::uint32_t color;
+  std::int16_t speed;
+  bool operator==(const Settings&) const = default;
+};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  ~SettingsTest() override { base->Destroy(kDestroyFreesMemory); }
+  void Set(Settings s) {
+    effect.enabled = s.enabled;
+    effect.color = s.color;
+    effect.speed = s.speed;
+  }
+  Settings Get() const { return {effect.enabled, effect.color, effect.speed}; }
+  EffectBase* base = CreateSeededEffect(1);
+  FractalEffect& effect = *static_cast<FractalEffect*>(base);
+};
+
+TEST_F(SettingsTest, SavesTwelveLittleEndianBytes) {
+  struct Case { const char* name; Settings in; Blob out; };
+  const Case cases[] = {
+      {"default-like", {1, 0x00FF8000, 6}, {1, 0, 0, 0, 0x00, 0x80, 0xFF, 0, 6, 0, 0, 0}},
+      {"negative speed", {0, 0xFF000001, -2}, {0, 0, 0, 0, 1, 0, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF}},
+      {"odd enabled", {0x01020304, 0, 32767}, {4, 3, 2, 1, 0, 0, 0, 0, 0xFF, 0x7F, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Set(c.in);
+    Blob blob{};
+    EXPECT_EQ(base->SaveSettings(blob.data()), 12) << c.name;
+    EXPECT_EQ(blob, c.out) << c.name;
+  }
+}
+
+TEST_F(SettingsTest, LoadsOnlyTheFieldsThatAreWhollyPresent) {
+  const Blob blob = {2, 0, 0, 0, 0x56, 0x34, 0x12, 0xAB, 0x06, 0x00, 0x01, 0x00};
+  const Settings before{1, 0x00FFFFFF, 6};
+  struct Case { std::int32_t length; Settings after; };
+  const Case cases[] = {
+      {INT32_MIN, before}, {-1, before}, {0, before}, {3, before},
+      {4, {2, 0x00FFFFFF, 6}}, {7, {2, 0x00FFFFFF, 6}},
+      {8, {2, 0xAB123456, 6}}, {11, {2, 0xAB123456, 6}},
+      {12, {2, 0xAB123456, 6}},  // bytes 10 and 11 are ignored
+  };
+  for (const Case& c : cases) {
+    Set(before);
+    base->LoadSettings(blob.data(), c.length);
+    EXPECT_EQ(Get(), c.after) << c.length;
+  }
+}
+
+TEST_F(SettingsTest, BytesAfterTheTwelfthHaveNoInfluence) {
+  unsigned char longBlob[20] = {1, 0, 0, 0, 0x11, 0x22, 0x33, 0, 0xFB, 0xFF, 0, 0};
+  std::memset(longBlob + 12, 0xEE, 8);
+  base->LoadSettings(longBlob, 20);
+  EXPECT_EQ(Get(), (Settings{1, 0x00332211, -5}));
+  base->LoadSettings(nullptr, 12);
+  EXPECT_EQ(Get(), (Settings{1, 0x00332211, -5}));
+}
+
+TEST_F(SettingsTest, RoundTripsIntoAnotherEffect) {
+  for (const Settings s : {Settings{0, 0x00000000, -1}, Settings{1, 0xFFFFFFFF, -32768}, Settings{7, 0x00ABCDEF, 19}}) {
+    Set(s);
+    Blob blob{};
+    base->SaveSettings(blob.data());
+    EffectBase* other = CreateSeededEffect(2);
+    other->LoadSettings(blob.data(), kSettingsSize);
+    const auto& o = *static_cast<FractalEffect*>(other);
+    EXPECT_EQ((Settings{o.enabled, o.color, o.speed}), s);
+    other->Destroy(kDestroyFreesMemory);
+  }
+}
+
+TEST_F(SettingsTest, LoadingAfterTheBuildChangesTheEffectButNotTheState) {
+  std::uint32_t pixels[64 * 64] = {};
+  base->RenderFrame(0, 0, pixels, 0, 64, 64);
+  const std::uint32_t drawnColor = effect.state->color;
+  const Blob blob = {1, 0, 0, 0, 0x01, 0x02, 0x03, 0x00, 0x0C, 0, 0, 0};
+  base->LoadSettings(blob.data(), kSettingsSize);
+  EXPECT_EQ(effect.color, 0x00030201u);
+  EXPECT_EQ(effect.speed, 12);
+  EXPECT_EQ(effect.state->color, drawnColor);
+  EXPECT_EQ(effect.state->speed, kDefaultSpeed);
+  Blob saved{};
+  base->SaveSettings(saved.data());
+  EXPECT_EQ(saved, blob);
+}
+
+}  // namespace
+}  // namespace vek
