@@ -1,0 +1,57 @@
+// The plugins' parameters in frei0r's terms (colours, a double in [0, 1], a boolean, a text) and
+// how each maps onto the effect's settings. Every value a host can pass has a defined meaning.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plugin/effect.h"
+#include "tools/frei0r/frei0r_api.h"
+#include "tools/frei0r/module.h"
+
+namespace vek::frei0r {
+
+// The order hosts address the parameters by (ffmpeg's "a|b|c" lists follow it). The filter has
+// the first four; the source also has the background.
+enum ParamIndex : int { kColorParam, kSpeedParam, kSeedParam, kEnableParam, kBackgroundParam };
+
+int ParamCount(PluginKind kind);
+
+// The name, type and explanation of a parameter; null for an index the kind does not have.
+const f0r_param_info_t* FindParamInfo(PluginKind kind, int index);
+
+inline constexpr std::uint32_t kDefaultBackground = 0x00000000;
+
+// What the parameters ask of the drawing, in the effect's own terms.
+struct Settings {
+  std::uint32_t color = kDefaultColor;  // 0x00RRGGBB
+  std::int32_t speed = kDefaultSpeed;  // 1..19
+  std::string seedText;  // as the host gave it; SeedFromText says what it means
+  bool enabled = true;
+  std::uint32_t background = kDefaultBackground;  // 0x00RRGGBB, source only
+};
+
+// Each component clamped to [0, 1] and rounded to 0..255; a NaN component is 0.
+std::uint32_t ColorFromParam(const f0r_param_color_t& color);
+f0r_param_color_t ColorToParam(std::uint32_t color);
+
+// [0, 1] onto the speeds 1..19 in 18 equal steps, so 0.5 is 10; values outside are clamped.
+// A NaN is no speed at all and leaves the speed as it was.
+std::optional<std::int32_t> SpeedFromParam(double value);
+double SpeedToParam(std::int32_t speed);
+
+// frei0r's booleans: [0.5, 1] is true; anything below, or NaN, is false.
+bool BoolFromParam(double value);
+
+// A whole decimal number from 0 to 4294967295, in digits alone, is the seed that reproduces a
+// drawing; any other text (the default is empty) means the calendar time, as the host seeds.
+std::optional<std::uint32_t> SeedFromText(std::string_view text);
+
+// Takes the value behind the host's pointer into `settings`, or writes the current value there.
+// False, with nothing done, for a null pointer or an index the kind does not have.
+bool ReadParam(PluginKind kind, int index, const void* value, Settings& settings);
+bool WriteParam(PluginKind kind, int index, const Settings& settings, void* value);
+
+}  // namespace vek::frei0r
