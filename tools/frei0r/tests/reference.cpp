@@ -1,0 +1,91 @@
+#include "tools/frei0r/tests/reference.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "plugin/entry.h"
+#include "plugin/settings.h"
+#include "tools/frei0r/params.h"
+#include "ui/panel_actions.h"
+
+namespace vek::frei0r::testing {
+namespace {
+
+constexpr std::size_t kBytesPerPixel = 4;
+constexpr int kRedShift = 16;
+constexpr int kGreenShift = 8;
+constexpr std::size_t kBlueByte = 0;
+constexpr std::size_t kGreenByte = 1;
+constexpr std::size_t kRedByte = 2;
+
+void ApplyPanelChange(FractalEffect& effect, const PanelChange& change) {
+  if (change.color.has_value()) ApplyColorChoice(effect, SwapColorOrder(*change.color));
+  if (change.speed.has_value()) ApplySpeedEntry(effect, static_cast<std::uint32_t>(*change.speed));
+  if (change.enabled.has_value()) ApplyEnableCheckBox(effect, *change.enabled);
+}
+
+}  // namespace
+
+std::uint64_t HashBgraFrame(const void* pixels, std::size_t pixelCount) {
+  const auto* bytes = static_cast<const unsigned char*>(pixels);
+  std::vector<std::uint32_t> words(pixelCount);
+  for (std::size_t i = 0; i < pixelCount; ++i) {
+    const unsigned char* pixel = bytes + i * kBytesPerPixel;
+    words[i] = (std::uint32_t{pixel[kRedByte]} << kRedShift) | (std::uint32_t{pixel[kGreenByte]} << kGreenShift) |
+               pixel[kBlueByte];
+  }
+  return vek::testing::HashFrame(words.data(), pixelCount);
+}
+
+std::vector<std::uint64_t> RenderDirect(const DirectRun& run) {
+  EffectBase* effect = CreateSeededEffect(run.seed);
+  unsigned char blob[kSettingsSize];
+  WriteLittleEndian32(blob, 1);
+  WriteLittleEndian32(blob + kSettingsFieldSize, run.color);
+  WriteLittleEndian32(blob + 2 * kSettingsFieldSize, static_cast<std::uint32_t>(run.speed));
+  effect->LoadSettings(blob, kSettingsSize);
+  std::size_t frame = 0;
+  std::vector<std::uint64_t> hashes =
+      vek::testing::HashFrames(run.width, run.height, run.frames, [&](std::uint32_t* pixels) {
+        for (const PanelChange& change : run.changes) {
+          if (change.beforeFrame == frame) ApplyPanelChange(*static_cast<FractalEffect*>(effect), change);
+        }
+        effect->RenderFrame(0, 0, pixels, 0, run.width, run.height);
+        ++frame;
+      });
+  effect->Destroy(kDestroyFreesMemory);
+  return hashes;
+}
+
+vek::testing::GoldenRun LoadGolden(std::string_view fileName) {
+  std::ifstream in(std::filesystem::path(VEK_GOLDEN_DIR) / fileName);
+  auto run = vek::testing::ReadGoldenRun(in);
+  EXPECT_TRUE(run.has_value()) << fileName;
+  return run.value_or(vek::testing::GoldenRun{});
+}
+
+DirectRun AsDirectRun(const vek::testing::GoldenRun& golden) {
+  const unsigned char* settings = golden.settings.data();
+  const auto speed = static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(ReadLittleEndian32(settings + 2 * kSettingsFieldSize)));
+  return {golden.seed,   golden.width, golden.height, ReadLittleEndian32(settings + kSettingsFieldSize),
+          speed,         golden.frameHashes.size(),   {}};
+}
+
+std::string ColorText(std::uint32_t color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%06x", color);
+  return text;
+}
+
+std::string SpeedText(std::int32_t speed) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", SpeedToParam(speed));
+  return text;
+}
+
+}  // namespace vek::frei0r::testing

@@ -1,0 +1,62 @@
+// What the tests hold the plugins' frames against: the effect driven directly through the
+// plug-in's factory, settings and panel actions, and the golden files, hashed alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/golden.h"
+
+namespace vek::frei0r::testing {
+
+// Colours the tests draw in, 0x00RRGGBB.
+inline constexpr std::uint32_t kRed = 0x00FF0000;
+inline constexpr std::uint32_t kGreen = 0x0000FF00;
+inline constexpr std::uint32_t kOrange = 0x00FF8000;
+inline constexpr std::uint32_t kNavy = 0x00000080;
+
+// At speed 19 a morph segment lasts 1000 / 19 + 1 frames; it ends by drawing new control sets.
+inline constexpr std::int32_t kFastSpeed = 19;
+inline constexpr std::size_t kFirstSegmentAtFastSpeed = 53;
+
+// A BGRA8888 frame hashed as the golden files hash the effect's 0x00RRGGBB words: per pixel its
+// blue, green and red bytes and a zero top byte, so the alpha the plugins add does not count.
+std::uint64_t HashBgraFrame(const void* pixels, std::size_t pixelCount);
+
+// What the panel changes before one frame of a direct run.
+struct PanelChange {
+  std::size_t beforeFrame;
+  std::optional<std::uint32_t> color;  // 0x00RRGGBB
+  std::optional<std::int32_t> speed;
+  std::optional<bool> enabled;
+};
+
+struct DirectRun {
+  std::uint32_t seed;
+  std::int32_t width;
+  std::int32_t height;
+  std::uint32_t color;  // 0x00RRGGBB
+  std::int32_t speed;
+  std::size_t frames;
+  std::vector<PanelChange> changes;
+};
+
+// The hash of every frame an effect from CreateSeededEffect, with the run's settings loaded,
+// draws on black, the panel's changes made through its actions before their frames.
+std::vector<std::uint64_t> RenderDirect(const DirectRun& run);
+
+// A file of tests/golden, read; the test fails if it is missing or malformed.
+vek::testing::GoldenRun LoadGolden(std::string_view fileName);
+// The golden run's seed, size, colour, speed and length as a direct run.
+DirectRun AsDirectRun(const vek::testing::GoldenRun& golden);
+
+// Parameter values as text for ffmpeg's parameter lists: "0xRRGGBB", and the speed as frei0r's
+// [0, 1] double, printed so that it parses back to the very same double.
+std::string ColorText(std::uint32_t color);
+std::string SpeedText(std::int32_t speed);
+
+}  // namespace vek::frei0r::testing
