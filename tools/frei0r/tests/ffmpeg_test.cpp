@@ -1,7 +1,9 @@
 // The modules in the real ffmpeg: its frei0r source (frei0r_src) and filter (frei0r), with
 // FREI0R_PATH pointing at the build. ffmpeg pads the rows of frames whose width is not a multiple
-// of 16, which frei0r has no way to tell a plugin, so the runs compared pixel for pixel use such
-// widths; other sizes are checked for their frame count and size.
+// of 16, which frei0r has no way to tell a plugin, so the runs compared pixel for pixel have widths
+// that are multiples of 32; other sizes are checked for their frame count and size.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -301,8 +303,9 @@ TEST(Ffmpeg, OddButWellFormedParametersStillRender) {
 }
 
 TEST(Ffmpeg, ReadmeCommandsRenderAnMp4AndDrawOverIt) {
-  const std::filesystem::path directory = std::filesystem::temp_directory_path() / "vek_frei0r_readme";
-  std::filesystem::create_directories(directory);
+  std::string directoryTemplate = (std::filesystem::temp_directory_path() / "vek_frei0r_XXXXXX").string();
+  ASSERT_NE(mkdtemp(directoryTemplate.data()), nullptr);
+  const std::filesystem::path directory = directoryTemplate;
   const std::filesystem::path rendered = directory / "vek.mp4";
   const std::filesystem::path over = directory / "vek_over.mp4";
   const ProgramResult render = RunFfmpeg(
