@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "tools/preview/errors.h"
 #include "tools/preview/export.h"
@@ -60,9 +61,6 @@ int Run(const PreviewOptions& options) {
   }
   setup.color = options.color;
   setup.speed = options.speed;
-  if (options.saveSettingsPath) {
-    RefuseToOverwrite(*options.saveSettingsPath, options.force);
-  }
 
   FrameLoop loop(options.size, options.background, options.fade ? BackgroundRule::kFade : BackgroundRule::kClear,
                  setup);
@@ -71,13 +69,22 @@ int Run(const PreviewOptions& options) {
   }
 
   if (options.output == OutputKind::kWindow) {
+    if (options.saveSettingsPath) {
+      RefuseToOverwrite(*options.saveSettingsPath, options.force);
+    }
     RunWindow(loop, options);
     return kExitSuccess;
   }
+  // Both outputs are opened before the first frame, so that an unwritable one stops the run
+  // before any work and nothing is left behind.
+  std::optional<OutputFile> settingsFile;
+  if (options.saveSettingsPath) {
+    settingsFile.emplace(*options.saveSettingsPath, options.force);
+  }
   const std::unique_ptr<FrameSink> sink = OpenSink(options, loop);
   RunExport(loop, *sink, *options.frames);
-  if (options.saveSettingsPath) {
-    WriteSettingsFile(*options.saveSettingsPath, loop.SaveSettings(), options.force);
+  if (settingsFile) {
+    WriteSettings(*settingsFile, loop.SaveSettings());
   }
   return kExitSuccess;
 }

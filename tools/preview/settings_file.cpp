@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "tools/preview/errors.h"
-#include "tools/preview/output_file.h"
 
 namespace vek::preview {
 namespace {
@@ -38,10 +37,14 @@ SettingsBlob ReadSettingsFile(const std::filesystem::path& path) {
   return blob;
 }
 
+void WriteSettings(OutputFile& file, const SettingsBlob& blob) {
+  std::fwrite(blob.data(), 1, blob.size(), file.Stream());  // a failed write shows at Commit
+  file.Commit();
+}
+
 void WriteSettingsFile(const std::filesystem::path& path, const SettingsBlob& blob, bool force) {
   OutputFile file(path, force);
-  std::fwrite(blob.data(), 1, blob.size(), file.Stream());
-  file.Commit();
+  WriteSettings(file, blob);
 }
 
 }  // namespace vek::preview

@@ -16,12 +16,16 @@ constexpr int kRedShift = 16;
 constexpr int kGreenShift = 8;
 constexpr std::uint32_t kByteMask = 0xFF;
 
-// BT.601 studio range in 8.8 fixed point. The offsets (16 and 128, shifted up) keep every sum
-// positive before the shift, and 128 rounds to nearest.
-constexpr int kFixedShift = 8;
+// BT.601 studio range with 16 fraction bits: the coefficients are the matrix's divided by 255,
+// each chroma row summing to zero so that greys keep 128. The offsets (16 and 128, shifted up)
+// keep every sum positive before the shift, and half a unit rounds to nearest.
+constexpr int kFixedShift = 16;
 constexpr int kRounding = 1 << (kFixedShift - 1);
 constexpr int kLumaOffset = 16 << kFixedShift;
 constexpr int kChromaOffset = 128 << kFixedShift;
+constexpr int kLumaRed = 16829, kLumaGreen = 33039, kLumaBlue = 6416;
+constexpr int kBlueDiffRed = -9714, kBlueDiffGreen = -19071, kBlueDiffBlue = 28785;
+constexpr int kRedDiffRed = 28785, kRedDiffGreen = -24104, kRedDiffBlue = -4681;
 
 struct Rgb {
   int red, green, blue;
@@ -33,16 +37,18 @@ Rgb Channels(std::uint32_t color) {
 }
 
 std::uint8_t Luma(Rgb c) {
-  return static_cast<std::uint8_t>((66 * c.red + 129 * c.green + 25 * c.blue + kRounding + kLumaOffset) >> kFixedShift);
+  return static_cast<std::uint8_t>((kLumaRed * c.red + kLumaGreen * c.green + kLumaBlue * c.blue + kRounding + kLumaOffset) >> kFixedShift);
 }
 
 std::uint8_t BlueDifference(Rgb c) {
-  return static_cast<std::uint8_t>((-38 * c.red - 74 * c.green + 112 * c.blue + kRounding + kChromaOffset) >>
+  return static_cast<std::uint8_t>((kBlueDiffRed * c.red + kBlueDiffGreen * c.green + kBlueDiffBlue * c.blue + kRounding +
+                                    kChromaOffset) >>
                                    kFixedShift);
 }
 
 std::uint8_t RedDifference(Rgb c) {
-  return static_cast<std::uint8_t>((112 * c.red - 94 * c.green - 18 * c.blue + kRounding + kChromaOffset) >>
+  return static_cast<std::uint8_t>((kRedDiffRed * c.red + kRedDiffGreen * c.green + kRedDiffBlue * c.blue + kRounding +
+                                    kChromaOffset) >>
                                    kFixedShift);
 }
 
