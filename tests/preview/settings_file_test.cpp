@@ -10,7 +10,13 @@
 namespace vek::preview::testing {
 namespace {
 
-std::string Blob(const std::array<unsigned char, 12>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Blob(const std::array<unsigned char, 12>& bytes) {
+  std::string text;
+  for (const unsigned char byte : bytes) {
+    text.push_back(static_cast<char>(byte));
+  }
+  return text;
+}
 
 std::vector<std::string> Gif(std::vector<std::string> extra) {
   std::vector<std::string> arguments = {"--seed", "8", "--size", "80x60", "--frames", "6"};
