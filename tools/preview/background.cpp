@@ -2,28 +2,21 @@
 
 #include <algorithm>
 
+#include "tools/preview/pixel.h"
+
 namespace vek::preview {
 namespace {
 
-constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
-constexpr int kChannelShifts[] = {16, 8, 0};
-constexpr std::uint32_t kChannelMask = 0xFF;
-
-std::int32_t Channel(std::uint32_t pixel, int shift) {
-  return static_cast<std::int32_t>((pixel >> shift) & kChannelMask);
+// Integer division truncates toward zero, that is toward the background.
+std::uint32_t FadeChannel(std::uint8_t value, std::uint8_t target) {
+  return static_cast<std::uint32_t>(target + (value - target) * kFadeKeptEighths / kFadeDenominator);
 }
 
 }  // namespace
 
 std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background) {
-  std::uint32_t faded = 0;
-  for (const int shift : kChannelShifts) {
-    const std::int32_t target = Channel(background, shift);
-    // Integer division truncates toward zero, that is toward the background.
-    const std::int32_t distance = (Channel(pixel, shift) - target) * kFadeKeptEighths / kFadeDenominator;
-    faded |= static_cast<std::uint32_t>(target + distance) << shift;
-  }
-  return faded;
+  return RgbPixel(FadeChannel(RedOf(pixel), RedOf(background)), FadeChannel(GreenOf(pixel), GreenOf(background)),
+                  FadeChannel(BlueOf(pixel), BlueOf(background)));
 }
 
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background) {

@@ -6,10 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <iomanip>
-#include <sstream>
 
 #include "tools/preview/errors.h"
+#include "tools/preview/pixel.h"
 
 namespace vek::preview {
 namespace {
@@ -17,10 +16,6 @@ namespace {
 constexpr std::int32_t kHundredths = 100;
 constexpr int kColorResolution = 8;
 constexpr int kMaxPaletteSize = 256;
-constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
-constexpr std::uint32_t kByteMask = 0xFF;
-constexpr int kRedShift = 16;
-constexpr int kGreenShift = 8;
 
 // The application extension that makes viewers loop the animation forever.
 constexpr char kLoopApplication[] = "NETSCAPE2.0";
@@ -42,12 +37,6 @@ int WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
 std::string GifErrorText(int error) {
   const char* text = GifErrorString(error);
   return text != nullptr ? text : "unknown giflib error " + std::to_string(error);
-}
-
-std::string HexColor(std::uint32_t color) {
-  std::ostringstream text;
-  text << '#' << std::hex << std::uppercase << std::setw(6) << std::setfill('0') << color;
-  return text.str();
 }
 
 }  // namespace
@@ -79,9 +68,7 @@ GifWriter::GifWriter(const std::filesystem::path& path, bool force, FrameSize si
   for (int i = 0; i < paletteSize; ++i) {
     const auto entry = static_cast<std::size_t>(i);
     const std::uint32_t color = entry < palette_.size() ? palette_[entry] : palette_.front();
-    map->Colors[i] = {static_cast<GifByteType>((color >> kRedShift) & kByteMask),
-                      static_cast<GifByteType>((color >> kGreenShift) & kByteMask),
-                      static_cast<GifByteType>(color & kByteMask)};
+    map->Colors[i] = {RedOf(color), GreenOf(color), BlueOf(color)};
   }
 
   int error = 0;

@@ -4,23 +4,21 @@
 
 #include "tools/preview/errors.h"
 #include "tools/preview/output_file.h"
+#include "tools/preview/pixel.h"
 
 namespace vek::preview {
 namespace {
 
 constexpr int kRgbChannels = 3;
-constexpr int kRedShift = 16;
-constexpr int kGreenShift = 8;
-constexpr std::uint32_t kByteMask = 0xFF;
 
 }  // namespace
 
 void WritePng(const std::filesystem::path& path, bool force, FrameSize size, std::span<const std::uint32_t> pixels) {
   std::vector<png_byte> rgb(pixels.size() * kRgbChannels);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    rgb[i * kRgbChannels] = static_cast<png_byte>((pixels[i] >> kRedShift) & kByteMask);
-    rgb[i * kRgbChannels + 1] = static_cast<png_byte>((pixels[i] >> kGreenShift) & kByteMask);
-    rgb[i * kRgbChannels + 2] = static_cast<png_byte>(pixels[i] & kByteMask);
+    rgb[i * kRgbChannels] = RedOf(pixels[i]);
+    rgb[i * kRgbChannels + 1] = GreenOf(pixels[i]);
+    rgb[i * kRgbChannels + 2] = BlueOf(pixels[i]);
   }
   OutputFile file(path, force);
   png_image image{};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iomanip>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -12,6 +11,7 @@
 
 #include "tools/preview/errors.h"
 #include "tools/preview/interrupt.h"
+#include "tools/preview/pixel.h"
 #include "tools/preview/settings_file.h"
 #include "ui/panel_actions.h"
 
@@ -20,7 +20,6 @@ namespace {
 
 constexpr char kTitle[] = "vek-preview";
 constexpr int kBytesPerPixel = 4;
-constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 constexpr Uint32 kPausedPollMilliseconds = 50;
 constexpr double kMillisecondsPerSecond = 1000.0;
 
@@ -51,8 +50,7 @@ std::uint32_t NextColor(std::uint32_t current) {
 
 std::string Title(const FrameLoop& loop, bool paused) {
   std::ostringstream title;
-  title << kTitle << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  #" << std::hex << std::uppercase
-        << std::setw(6) << std::setfill('0') << (loop.Color() & kRgbMask) << std::dec
+  title << kTitle << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
         << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "") << (paused ? "  paused" : "");
   return title.str();
 }

@@ -7,14 +7,12 @@
 #include <cstring>
 
 #include "tools/preview/errors.h"
+#include "tools/preview/pixel.h"
 
 namespace vek::preview {
 namespace {
 
 constexpr char kFrameMarker[] = "FRAME\n";
-constexpr int kRedShift = 16;
-constexpr int kGreenShift = 8;
-constexpr std::uint32_t kByteMask = 0xFF;
 
 // BT.601 studio range with 16 fraction bits: the coefficients are the matrix's divided by 255,
 // each chroma row summing to zero so that greys keep 128. The offsets (16 and 128, shifted up)
@@ -32,8 +30,7 @@ struct Rgb {
 };
 
 Rgb Channels(std::uint32_t color) {
-  return {static_cast<int>((color >> kRedShift) & kByteMask), static_cast<int>((color >> kGreenShift) & kByteMask),
-          static_cast<int>(color & kByteMask)};
+  return {RedOf(color), GreenOf(color), BlueOf(color)};
 }
 
 std::uint8_t Luma(Rgb c) {
