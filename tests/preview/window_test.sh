@@ -42,6 +42,10 @@ xdotool key period
 title_has 'paused'
 xdotool key f
 title_has 'fade'
+xdotool key e
+title_has 'speed 7  #FF8000  off  fade'
+xdotool key e
+title_has 'speed 7  #FF8000  fade'
 xdotool key r
 title_has 'seed 4  speed 7  #FF8000'
 xdotool key s

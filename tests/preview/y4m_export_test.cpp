@@ -70,10 +70,10 @@ TEST(Y4mExport, FfmpegReadsTheStreamFromAPipe) {
 TEST(Y4mExport, AReaderThatLeavesEarlyEndsTheRunWithAMessage) {
   const ScratchFolder folder;
   const ToolResult result = RunShell(
-      "\"$PREVIEW\" --seed 6 --size 320x240 --frames 1000 --out - | head -c 100 > /dev/null; "
-      "echo \"status ${PIPESTATUS:-}\"",
+      "(\"$PREVIEW\" --seed 6 --size 320x240 --frames 1000 --out -; echo \"status $?\" >&2) | head -c 100 >/dev/null",
       folder.Path());
-  EXPECT_NE(result.err.find("cannot write to standard output"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("cannot write to standard output: Broken pipe"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("status 2"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ bool FrameLoop::EnterSpeed(std::int32_t speed) {
   return ApplySpeedEntry(AsFractalEffect(*effect_), static_cast<std::uint32_t>(speed));
 }
 
+void FrameLoop::CheckEnableBox(bool checked) { ApplyEnableCheckBox(AsFractalEffect(*effect_), checked); }
+
 void FrameLoop::Reseed(std::uint32_t seed) {
   const SettingsBlob settings = SaveSettings();
   effect_ = CreateEffect(seed);

@@ -39,6 +39,7 @@ class FrameLoop {
   // What the panel's controls do to the running effect.
   void ChooseColor(std::uint32_t rgb);
   bool EnterSpeed(std::int32_t speed);
+  void CheckEnableBox(bool checked);
 
   // A new effect from the factory with this seed and the current settings, on a clean frame.
   void Reseed(std::uint32_t seed);

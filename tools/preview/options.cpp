@@ -33,6 +33,7 @@ constexpr char kFooterText[] =
     "  Right or .            one frame forward (pauses)\n"
     "  Up or +, Down or -    speed up or down, within 1..19\n"
     "  C                     next colour\n"
+    "  E                     switch the effect off or on (the panel's check box)\n"
     "  F                     fade or clear old frames\n"
     "  R                     re-seed: a new effect with the next seed\n"
     "  S                     save the settings blob (to --save-settings, or vek-settings-N.bin)\n"

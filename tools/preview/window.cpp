@@ -26,7 +26,7 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 // What the C key steps through: white, then a few clear hues.
 constexpr std::uint32_t kColorCycle[] = {0xFFFFFF, 0xFF8000, 0xFF2040, 0x40FF40, 0x40C0FF, 0xC060FF, 0xFFE040};
 
-enum class Command { kPause, kStep, kFaster, kSlower, kNextColor, kToggleFade, kReseed, kSave, kQuit };
+enum class Command { kPause, kStep, kFaster, kSlower, kNextColor, kToggleEnabled, kToggleFade, kReseed, kSave, kQuit };
 
 std::optional<Command> CommandForKey(SDL_Keycode key) {
   switch (key) {
@@ -35,6 +35,7 @@ std::optional<Command> CommandForKey(SDL_Keycode key) {
     case SDLK_UP: case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return Command::kFaster;
     case SDLK_DOWN: case SDLK_MINUS: case SDLK_KP_MINUS: return Command::kSlower;
     case SDLK_c: return Command::kNextColor;
+    case SDLK_e: return Command::kToggleEnabled;
     case SDLK_f: return Command::kToggleFade;
     case SDLK_r: return Command::kReseed;
     case SDLK_s: return Command::kSave;
@@ -51,8 +52,21 @@ std::uint32_t NextColor(std::uint32_t current) {
 std::string Title(const FrameLoop& loop, bool paused) {
   std::ostringstream title;
   title << kTitle << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
-        << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "") << (paused ? "  paused" : "");
+        << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
+        << (paused ? "  paused" : "");
   return title.str();
+}
+
+// The window starts at the frame's size, or scaled down to fit the screen; the frame is scaled
+// to whatever size the window is given, keeping its shape.
+FrameSize FitOnScreen(FrameSize frame) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || (frame.width <= usable.w && frame.height <= usable.h)) {
+    return frame;
+  }
+  const double scale = std::min(static_cast<double>(usable.w) / frame.width, static_cast<double>(usable.h) / frame.height);
+  return {std::max(1, static_cast<std::int32_t>(frame.width * scale)),
+          std::max(1, static_cast<std::int32_t>(frame.height * scale))};
 }
 
 struct SdlDeleter {
@@ -139,6 +153,9 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
     case Command::kNextColor:
       loop.ChooseColor(NextColor(loop.Color() & kRgbMask));
       break;
+    case Command::kToggleEnabled:
+      loop.CheckEnableBox(!loop.Enabled());
+      break;
     case Command::kToggleFade:
       loop.SetBackgroundRule(loop.Rule() == BackgroundRule::kFade ? BackgroundRule::kClear : BackgroundRule::kFade);
       break;
@@ -159,8 +176,9 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
 void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   const SdlVideo video;
   const FrameSize size = loop.Size();
-  const auto window = Require(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                               size.height, SDL_WINDOW_RESIZABLE),
+  const FrameSize windowSize = FitOnScreen(size);
+  const auto window = Require(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
+                                               windowSize.height, SDL_WINDOW_RESIZABLE),
                               "window");
   const auto renderer = Require(SDL_CreateRenderer(window.get(), -1, 0), "renderer");
   SDL_RenderSetLogicalSize(renderer.get(), size.width, size.height);
@@ -215,6 +233,9 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   }
   if (options.saveSettingsPath) {
     saver.Save(loop.SaveSettings());
+  }
+  if (InterruptRequested()) {
+    throw ExitError(kExitInterrupted, "interrupted");
   }
 }
 
