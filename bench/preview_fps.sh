@@ -19,8 +19,8 @@ measure() {  # kind size command...
   start=$(date +%s.%N)
   "$@" >/dev/null
   end=$(date +%s.%N)
-  awk -v k="$kind" -v s="$size" -v n="${frames[$size]}" -v t="$(echo "$end - $start" | bc)" \
-    'BEGIN { printf "%-22s %-10s %6d frames %7.2f s %8.1f fps\n", k, s, n, t, n / t }'
+  awk -v k="$kind" -v s="$size" -v n="${frames[$size]}" -v a="$start" -v b="$end" \
+    'BEGIN { t = b - a; printf "%-22s %-10s %6d frames %7.2f s %8.1f fps\n", k, s, n, t, n / t }'
   rm -rf "$work"/out*
 }
 
