@@ -1,0 +1,91 @@
+#include "image_files.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace vek::preview::testing {
+namespace {
+
+constexpr std::string_view kLoopApplication = "NETSCAPE2.0";
+
+std::uint32_t Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
+bool HasLoopExtension(const SavedImage& image) {
+  for (int i = 0; i + 1 < image.ExtensionBlockCount; ++i) {
+    const ExtensionBlock& block = image.ExtensionBlocks[i];
+    if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == static_cast<int>(kLoopApplication.size()) &&
+        std::memcmp(block.Bytes, kLoopApplication.data(), kLoopApplication.size()) == 0) {
+      const ExtensionBlock& data = image.ExtensionBlocks[i + 1];
+      return data.ByteCount == 3 && data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<DecodedGif> ReadGif(const std::filesystem::path& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    return std::nullopt;
+  }
+  if (DGifSlurp(gif) != GIF_OK || gif->SColorMap == nullptr) {
+    DGifCloseFile(gif, &error);
+    return std::nullopt;
+  }
+  DecodedGif result;
+  result.width = gif->SWidth;
+  result.height = gif->SHeight;
+  result.paletteSize = gif->SColorMap->ColorCount;
+  const auto screenSize = static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight);
+  std::vector<std::uint32_t> screen(screenSize);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    if (i == 0) {
+      result.loopsForever = HasLoopExtension(image);
+    }
+    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const GifImageDesc& desc = image.ImageDesc;
+    for (int row = 0; row < desc.Height; ++row) {
+      for (int column = 0; column < desc.Width; ++column) {
+        const int index = image.RasterBits[row * desc.Width + column];
+        const GifColorType color = map->Colors[index < map->ColorCount ? index : 0];
+        screen[static_cast<std::size_t>((desc.Top + row) * gif->SWidth + desc.Left + column)] =
+            Rgb(color.Red, color.Green, color.Blue);
+      }
+    }
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    result.delays.push_back(control.DelayTime);
+    result.frames.push_back({gif->SWidth, gif->SHeight, screen});
+  }
+  DGifCloseFile(gif, &error);
+  return result;
+}
+
+std::optional<DecodedImage> ReadPng(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  DecodedImage result{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), {}};
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    result.pixels.push_back(Rgb(rgb[i], rgb[i + 1], rgb[i + 2]));
+  }
+  return result;
+}
+
+}  // namespace vek::preview::testing

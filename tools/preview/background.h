@@ -1,0 +1,29 @@
+// What happens to the frame between two effect frames. The effect only ever stores its colour
+// over what the buffer holds, so the host decides what old frames become: cleared to the
+// background before each frame, or faded a step towards it (as a preset with a fade looks).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vek::preview {
+
+enum class BackgroundRule { kClear, kFade };
+
+// Each fade step keeps 7/8 of every channel's distance from the background, truncated toward the
+// background, so every shade reaches the background exactly within a few dozen frames.
+inline constexpr std::int32_t kFadeKeptEighths = 7;
+inline constexpr std::int32_t kFadeDenominator = 8;
+
+// Colours are 0x00RRGGBB; the top byte of a pixel is ignored and comes out clear.
+std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background);
+
+// Prepares the buffer for the next effect frame under `rule`.
+void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background);
+
+// Every colour a frame can hold when the effect draws in `color`: the colour, then (when fading)
+// each shade it passes on its way to the background, and last the background; no repeats.
+std::vector<std::uint32_t> ReachableColors(BackgroundRule rule, std::uint32_t color, std::uint32_t background);
+
+}  // namespace vek::preview

@@ -1,0 +1,83 @@
+#include "tools/preview/frame_loop.h"
+
+#include <new>
+
+#include "plugin/effect.h"
+#include "plugin/entry.h"
+#include "ui/panel_actions.h"
+
+namespace vek::preview {
+namespace {
+
+FractalEffect& AsFractalEffect(EffectBase& effect) { return static_cast<FractalEffect&>(effect); }
+
+}  // namespace
+
+FrameLoop::EffectHandle FrameLoop::CreateEffect(std::uint32_t seed) {
+  EffectHandle effect(CreateSeededEffect(seed));
+  if (!effect) {
+    throw std::bad_alloc();
+  }
+  return effect;
+}
+
+FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup)
+    : size_(size),
+      background_(background),
+      rule_(rule),
+      seed_(setup.seed),
+      effect_(CreateEffect(setup.seed)),
+      pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {
+  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  if (setup.settings) {
+    effect_->LoadSettings(setup.settings->data(), kSettingsSize);
+  }
+  if (setup.color) {
+    ChooseColor(*setup.color);
+  }
+  if (setup.speed) {
+    EnterSpeed(*setup.speed);
+  }
+}
+
+std::span<const std::uint32_t> FrameLoop::RenderNext() {
+  ApplyBackgroundRule(rule_, pixels_, background_);
+  // The three ignored arguments are passed as 0, as the host's values are not used.
+  effect_->RenderFrame(0, 0, pixels_.data(), 0, size_.width, size_.height);
+  ++framesRendered_;
+  return pixels_;
+}
+
+void FrameLoop::ChooseColor(std::uint32_t rgb) {
+  // The chooser hands back Windows order; the panel's action converts it into the effect.
+  ApplyColorChoice(AsFractalEffect(*effect_), SwapColorOrder(rgb));
+}
+
+bool FrameLoop::EnterSpeed(std::int32_t speed) {
+  // The panel reads its box as an unsigned number and refuses what is not 1 to 19.
+  return ApplySpeedEntry(AsFractalEffect(*effect_), static_cast<std::uint32_t>(speed));
+}
+
+void FrameLoop::CheckEnableBox(bool checked) { ApplyEnableCheckBox(AsFractalEffect(*effect_), checked); }
+
+void FrameLoop::Reseed(std::uint32_t seed) {
+  const SettingsBlob settings = SaveSettings();
+  effect_ = CreateEffect(seed);
+  effect_->LoadSettings(settings.data(), kSettingsSize);
+  seed_ = seed;
+  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+}
+
+SettingsBlob FrameLoop::SaveSettings() const {
+  SettingsBlob blob{};
+  effect_->SaveSettings(blob.data());
+  return blob;
+}
+
+std::uint32_t FrameLoop::Color() const { return AsFractalEffect(*effect_).color; }
+
+std::int32_t FrameLoop::Speed() const { return AsFractalEffect(*effect_).speed; }
+
+bool FrameLoop::Enabled() const { return AsFractalEffect(*effect_).enabled != 0; }
+
+}  // namespace vek::preview

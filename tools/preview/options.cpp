@@ -1,0 +1,278 @@
+#include "tools/preview/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "tools/preview/frame_name.h"
+#include "ui/panel_actions.h"
+
+namespace vek::preview {
+namespace {
+
+constexpr char kProgramName[] = "vek-preview";
+constexpr int kHexColorDigits = 6;
+constexpr int kHexDigitBits = 4;
+constexpr std::uint32_t kMaxSeed = 0xFFFFFFFF;
+
+constexpr char kDescriptionText[] =
+    "Shows the vek effect in a window or exports it as an animated GIF, a numbered PNG sequence or a\n"
+    "Y4M video stream, driving the plug-in's own effect object as the host does.";
+
+constexpr char kFooterText[] =
+    "Outputs (--out):\n"
+    "  NAME.gif              animated GIF\n"
+    "  DIR/%04d.png          numbered PNG frames, counted from 0 (DIR is created when missing)\n"
+    "  NAME.y4m              Y4M video file (4:2:0)\n"
+    "  -                     Y4M on standard output, e.g. | ffmpeg -i - vek.mp4\n"
+    "\n"
+    "Window keys (--window):\n"
+    "  Space                 pause or go on\n"
+    "  Right or .            one frame forward (pauses)\n"
+    "  Up or +, Down or -    speed up or down, within 1..19\n"
+    "  C                     next colour\n"
+    "  E                     switch the effect off or on (the panel's check box)\n"
+    "  F                     fade or clear old frames\n"
+    "  R                     re-seed: a new effect with the next seed\n"
+    "  S                     save the settings blob (to --save-settings, or vek-settings-N.bin)\n"
+    "  Q or Escape           quit\n"
+    "\n"
+    "Exit status: 0 done, 1 failure, 2 bad input or unwritable output, 130 interrupted.";
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) {
+    return false;
+  }
+  const std::string_view tail = text.substr(text.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(tail[i])));
+    if (lower != ending[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<int> HexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') {
+    return digit - '0';
+  }
+  const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
+  if (lower >= 'a' && lower <= 'f') {
+    return lower - 'a' + 10;
+  }
+  return std::nullopt;
+}
+
+// The checks that CLI11 cannot phrase for a newcomer: every value the options took as text.
+class Validator {
+ public:
+  explicit Validator(std::ostream& err) : err_(err) {}
+
+  bool ok() const { return ok_; }
+
+  void Fail(std::string_view option, const std::string& message) {
+    if (ok_) {
+      err_ << kProgramName << ": " << option << ": " << message << "\n"
+           << "Run '" << kProgramName << " --help' for the options.\n";
+    }
+    ok_ = false;
+  }
+
+  // Stores a parsed value, or reports the text that did not parse.
+  template <typename Value, typename Target>
+  void Take(const std::optional<Value>& parsed, Target& target, std::string_view option, const std::string& text,
+            std::string_view complaint) {
+    if (parsed) {
+      target = *parsed;
+    } else {
+      Fail(option, "'" + text + "' " + std::string(complaint));
+    }
+  }
+
+ private:
+  std::ostream& err_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::optional<FrameSize> ParseSize(std::string_view text) {
+  const std::size_t cross = text.find_first_of("xX");
+  if (cross == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto width = ParseWholeNumber<std::int32_t>(text.substr(0, cross), 1, kMaxFrameSide);
+  const auto height = ParseWholeNumber<std::int32_t>(text.substr(cross + 1), 1, kMaxFrameSide);
+  if (!width || !height) {
+    return std::nullopt;
+  }
+  return FrameSize{*width, *height};
+}
+
+std::optional<std::uint32_t> ParseColor(std::string_view text) {
+  if (text.starts_with('#')) {
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() != kHexColorDigits) {
+    return std::nullopt;
+  }
+  std::uint32_t color = 0;
+  for (const char digit : text) {
+    const auto value = HexDigitValue(digit);
+    if (!value) {
+      return std::nullopt;
+    }
+    color = (color << kHexDigitBits) | static_cast<std::uint32_t>(*value);
+  }
+  return color;
+}
+
+std::optional<OutputKind> OutputKindOf(std::string_view out) {
+  if (out == "-") {
+    return OutputKind::kY4mStdout;
+  }
+  if (EndsWithIgnoringCase(out, ".gif")) {
+    return OutputKind::kGif;
+  }
+  if (EndsWithIgnoringCase(out, ".y4m")) {
+    return OutputKind::kY4mFile;
+  }
+  if (EndsWithIgnoringCase(out, ".png")) {
+    return OutputKind::kPngSequence;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps) {
+  if (!std::isfinite(seconds) || seconds <= 0.0) {
+    return std::nullopt;
+  }
+  const double frames = std::round(seconds * fps);
+  if (frames > static_cast<double>(kMaxFrames)) {
+    return std::nullopt;
+  }
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
+}
+
+ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{kDescriptionText, kProgramName};
+  app.footer(kFooterText);
+  app.set_version_flag("--version", std::string(kProgramName) + " 1.0.0");
+
+  std::string seedText, sizeText, framesText, secondsText, fpsText, speedText, colorText, backgroundText;
+  std::string settingsPath, saveSettingsPath, outPath;
+  bool window = false;
+  PreviewOptions options;
+
+  auto* seedOption = app.add_option("--seed", seedText, "Random seed, 0..4294967295 [default: the time in seconds]");
+  auto* sizeOption = app.add_option("--size", sizeText, "Frame size WIDTHxHEIGHT, each 1..8192 [default: 640x480]");
+  auto* framesOption = app.add_option("--frames", framesText, "Number of frames [default: 5 seconds' worth]");
+  auto* secondsOption = app.add_option("--seconds", secondsText, "Length in seconds at --fps");
+  framesOption->excludes(secondsOption);
+  auto* fpsOption = app.add_option("--fps", fpsText, "Frames per second, 1..1000 [default: 60]");
+  auto* speedOption = app.add_option("--speed", speedText, "Morph speed, 1..19 [default: 6, or the settings file's]");
+  auto* colorOption = app.add_option("--color", colorText, "Drawing colour #RRGGBB or 0xRRGGBB [default: #FFFFFF]");
+  auto* backgroundOption = app.add_option("--background", backgroundText, "Background colour #RRGGBB or 0xRRGGBB [default: #000000]");
+  app.add_flag("--fade", options.fade, "Let old frames fade out instead of clearing each frame");
+  auto* settingsOption = app.add_option("--settings", settingsPath, "Start from this 12-byte settings blob, as the host stores it");
+  auto* saveSettingsOption = app.add_option("--save-settings", saveSettingsPath, "Write the effect's settings blob here at the end");
+  auto* outOption = app.add_option("--out", outPath, "Export to FILE.gif, DIR/%04d.png, FILE.y4m or - (Y4M)");
+  auto* windowOption = app.add_flag("--window", window, "Show the effect in a window (keys below)");
+  outOption->excludes(windowOption);
+  app.add_flag("--force", options.force, "Replace output files that exist already");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return {std::nullopt, kExitSuccess};
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << "\n";
+    return {std::nullopt, kExitSuccess};
+  } catch (const CLI::ParseError& error) {
+    err << kProgramName << ": " << error.what() << "\n"
+        << "Run '" << kProgramName << " --help' for the options.\n";
+    return {std::nullopt, kExitBadInput};
+  }
+
+  Validator check(err);
+  if (seedOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::uint32_t>(seedText, 0, kMaxSeed), options.seed, "--seed", seedText,
+               "is not a seed; give a whole number from 0 to 4294967295");
+  }
+  if (sizeOption->count() > 0) {
+    check.Take(ParseSize(sizeText), options.size, "--size", sizeText,
+               "is not a frame size; give WIDTHxHEIGHT, each from 1 to 8192, like 640x480");
+  }
+  if (fpsOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(fpsText, 1, kMaxFps), options.fps, "--fps", fpsText,
+               "is not a frame rate; give a whole number from 1 to 1000");
+  }
+  if (framesOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int64_t>(framesText, 1, kMaxFrames), options.frames, "--frames", framesText,
+               "is not a frame count; give a whole number from 1 to 100000000");
+  }
+  if (secondsOption->count() > 0) {
+    double seconds = 0.0;
+    const char* end = secondsText.data() + secondsText.size();
+    const auto [stop, error] = std::from_chars(secondsText.data(), end, seconds);
+    check.Take(error == std::errc{} && stop == end ? FramesForSeconds(seconds, options.fps) : std::nullopt,
+               options.frames, "--seconds", secondsText,
+               "is not a length; give seconds above 0 and at most 100000000 frames long");
+  }
+  if (speedOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(speedText, kMinPanelSpeed, kMaxPanelSpeed), options.speed, "--speed", speedText,
+               "is not a speed; give a whole number from 1 to 19");
+  }
+  if (colorOption->count() > 0) {
+    check.Take(ParseColor(colorText), options.color, "--color", colorText,
+               "is not a colour; give #RRGGBB or 0xRRGGBB, like #FF8000");
+  }
+  if (backgroundOption->count() > 0) {
+    check.Take(ParseColor(backgroundText), options.background, "--background", backgroundText,
+               "is not a colour; give #RRGGBB or 0xRRGGBB, like #000000");
+  }
+  if (settingsOption->count() > 0) {
+    options.settingsPath = settingsPath;
+  }
+  if (saveSettingsOption->count() > 0) {
+    options.saveSettingsPath = saveSettingsPath;
+  }
+
+  if (window) {
+    options.output = OutputKind::kWindow;
+  } else if (outOption->count() == 0) {
+    check.Fail("--out", "nothing to do; give --out FILE, --out - (Y4M on standard output) or --window");
+  } else {
+    const auto kind = OutputKindOf(outPath);
+    if (!kind) {
+      check.Fail("--out", "'" + outPath + "'" +
+                              " names no output kind; give NAME.gif, DIR/%04d.png, NAME.y4m or - for Y4M on "
+                              "standard output");
+    } else if (*kind == OutputKind::kPngSequence && !FrameNamePattern::Parse(outPath)) {
+      check.Fail("--out", "'" + outPath + "'" +
+                              " needs one frame number in its name, like frames/%04d.png (write %% for a percent "
+                              "sign)");
+    } else {
+      options.output = *kind;
+      options.outPath = outPath;
+    }
+  }
+  if (options.output != OutputKind::kWindow && !options.frames) {
+    options.frames = FramesForSeconds(kDefaultExportSeconds, options.fps);
+  }
+
+  if (!check.ok()) {
+    return {std::nullopt, kExitBadInput};
+  }
+  return {options, kExitSuccess};
+}
+
+}  // namespace vek::preview

@@ -1,0 +1,242 @@
+#include "tools/preview/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tools/preview/errors.h"
+#include "tools/preview/interrupt.h"
+#include "tools/preview/pixel.h"
+#include "tools/preview/settings_file.h"
+#include "ui/panel_actions.h"
+
+namespace vek::preview {
+namespace {
+
+constexpr char kTitle[] = "vek-preview";
+constexpr int kBytesPerPixel = 4;
+constexpr Uint32 kPausedPollMilliseconds = 50;
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+// What the C key steps through: white, then a few clear hues.
+constexpr std::uint32_t kColorCycle[] = {0xFFFFFF, 0xFF8000, 0xFF2040, 0x40FF40, 0x40C0FF, 0xC060FF, 0xFFE040};
+
+enum class Command { kPause, kStep, kFaster, kSlower, kNextColor, kToggleEnabled, kToggleFade, kReseed, kSave, kQuit };
+
+std::optional<Command> CommandForKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_SPACE: return Command::kPause;
+    case SDLK_RIGHT: case SDLK_PERIOD: return Command::kStep;
+    case SDLK_UP: case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return Command::kFaster;
+    case SDLK_DOWN: case SDLK_MINUS: case SDLK_KP_MINUS: return Command::kSlower;
+    case SDLK_c: return Command::kNextColor;
+    case SDLK_e: return Command::kToggleEnabled;
+    case SDLK_f: return Command::kToggleFade;
+    case SDLK_r: return Command::kReseed;
+    case SDLK_s: return Command::kSave;
+    case SDLK_q: case SDLK_ESCAPE: return Command::kQuit;
+    default: return std::nullopt;
+  }
+}
+
+std::uint32_t NextColor(std::uint32_t current) {
+  const auto* found = std::find(std::begin(kColorCycle), std::end(kColorCycle), current);
+  return found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle) ? kColorCycle[0] : *(found + 1);
+}
+
+std::string Title(const FrameLoop& loop, bool paused) {
+  std::ostringstream title;
+  title << kTitle << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
+        << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
+        << (paused ? "  paused" : "");
+  return title.str();
+}
+
+// The window starts at the frame's size, or scaled down to fit the screen; the frame is scaled
+// to whatever size the window is given, keeping its shape.
+FrameSize FitOnScreen(FrameSize frame) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || (frame.width <= usable.w && frame.height <= usable.h)) {
+    return frame;
+  }
+  const double scale = std::min(static_cast<double>(usable.w) / frame.width, static_cast<double>(usable.h) / frame.height);
+  return {std::max(1, static_cast<std::int32_t>(frame.width * scale)),
+          std::max(1, static_cast<std::int32_t>(frame.height * scale))};
+}
+
+struct SdlDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+// SDL itself, for as long as the window is open.
+class SdlVideo {
+ public:
+  SdlVideo() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      throw ExitError(kExitFailure, std::string("cannot open a window: ") + SDL_GetError());
+    }
+  }
+  ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+template <typename Handle>
+std::unique_ptr<Handle, SdlDeleter> Require(Handle* handle, const char* what) {
+  if (handle == nullptr) {
+    throw ExitError(kExitFailure, std::string("cannot open a window (") + what + "): " + SDL_GetError());
+  }
+  return std::unique_ptr<Handle, SdlDeleter>(handle);
+}
+
+// Saves the settings blob where the user asked, or else under the first free numbered name.
+class SettingsSaver {
+ public:
+  explicit SettingsSaver(const PreviewOptions& options) : path_(options.saveSettingsPath), force_(options.force) {}
+
+  void Save(const SettingsBlob& blob) {
+    try {
+      if (path_) {
+        WriteSettingsFile(*path_, blob, force_);
+        force_ = true;  // the file is this session's own now
+        std::fprintf(stderr, "%s: settings saved to '%s'\n", kTitle, path_->c_str());
+        return;
+      }
+      for (int number = 1;; ++number) {
+        const std::string name = "vek-settings-" + std::to_string(number) + ".bin";
+        std::error_code error;
+        if (!std::filesystem::exists(name, error)) {
+          WriteSettingsFile(name, blob, false);
+          std::fprintf(stderr, "%s: settings saved to '%s'\n", kTitle, name.c_str());
+          return;
+        }
+      }
+    } catch (const ExitError& error) {
+      std::fprintf(stderr, "%s: %s\n", kTitle, error.what());  // the window stays open
+    }
+  }
+
+ private:
+  std::optional<std::string> path_;
+  bool force_;
+};
+
+struct WindowState {
+  bool paused = false;
+  bool step = false;  // one frame to show while paused
+  bool running = true;
+  std::int64_t shown = 0;
+};
+
+void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver& saver) {
+  switch (command) {
+    case Command::kPause:
+      state.paused = !state.paused;
+      break;
+    case Command::kStep:
+      state.paused = true;
+      state.step = true;
+      break;
+    case Command::kFaster:
+      loop.EnterSpeed(std::clamp(loop.Speed() + 1, kMinPanelSpeed, kMaxPanelSpeed));
+      break;
+    case Command::kSlower:
+      loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinPanelSpeed, kMaxPanelSpeed));
+      break;
+    case Command::kNextColor:
+      loop.ChooseColor(NextColor(loop.Color() & kRgbMask));
+      break;
+    case Command::kToggleEnabled:
+      loop.CheckEnableBox(!loop.Enabled());
+      break;
+    case Command::kToggleFade:
+      loop.SetBackgroundRule(loop.Rule() == BackgroundRule::kFade ? BackgroundRule::kClear : BackgroundRule::kFade);
+      break;
+    case Command::kReseed:
+      loop.Reseed(loop.Seed() + 1);  // wraps from 4294967295 to 0
+      break;
+    case Command::kSave:
+      saver.Save(loop.SaveSettings());
+      break;
+    case Command::kQuit:
+      state.running = false;
+      break;
+  }
+}
+
+}  // namespace
+
+void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
+  const SdlVideo video;
+  const FrameSize size = loop.Size();
+  const FrameSize windowSize = FitOnScreen(size);
+  const auto window = Require(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
+                                               windowSize.height, SDL_WINDOW_RESIZABLE),
+                              "window");
+  const auto renderer = Require(SDL_CreateRenderer(window.get(), -1, 0), "renderer");
+  SDL_RenderSetLogicalSize(renderer.get(), size.width, size.height);
+  // The effect's pixels are 0x00RRGGBB words, which is SDL's RGB888 in any byte order.
+  const auto texture = Require(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                 size.width, size.height),
+                               "texture");
+
+  SettingsSaver saver(options);
+  WindowState state;
+  const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+  Uint64 nextFrame = SDL_GetPerformanceCounter();
+  SDL_SetWindowTitle(window.get(), Title(loop, state.paused).c_str());
+
+  while (state.running && !InterruptRequested()) {
+    if (state.paused && !state.step) {
+      SDL_WaitEventTimeout(nullptr, kPausedPollMilliseconds);  // idle until a key, leaving it queued
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+      if (event.type == SDL_QUIT) {
+        state.running = false;
+      } else if (event.type == SDL_KEYDOWN) {
+        if (const auto command = CommandForKey(event.key.keysym.sym)) {
+          Perform(*command, loop, state, saver);
+          SDL_SetWindowTitle(window.get(), Title(loop, state.paused).c_str());
+        }
+      }
+    }
+    if (!state.running || (state.paused && !state.step)) {
+      continue;
+    }
+    const auto pixels = loop.RenderNext();
+    state.step = false;
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), size.width * kBytesPerPixel);
+    SDL_RenderClear(renderer.get());
+    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer.get());
+    ++state.shown;
+    if (options.frames && state.shown >= *options.frames) {
+      state.running = false;
+    }
+    // Paced to --fps; a frame that took longer than its share is not made up for.
+    nextFrame += ticksPerSecond / static_cast<Uint64>(options.fps);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now < nextFrame) {
+      SDL_Delay(static_cast<Uint32>(static_cast<double>(nextFrame - now) * kMillisecondsPerSecond /
+                                    static_cast<double>(ticksPerSecond)));
+    } else {
+      nextFrame = now;
+    }
+  }
+  if (options.saveSettingsPath) {
+    saver.Save(loop.SaveSettings());
+  }
+  if (InterruptRequested()) {
+    throw ExitError(kExitInterrupted, "interrupted");
+  }
+}
+
+}  // namespace vek::preview

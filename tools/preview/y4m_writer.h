@@ -1,0 +1,56 @@
+// A YUV4MPEG2 stream, the plain format that video tools read from a pipe (ffmpeg -i -): a text
+// header, then per frame "FRAME" and the Y, U and V planes. Frames are 4:2:0 with centred chroma
+// (C420jpeg), converted from RGB with the BT.601 studio-range matrix that video tools assume
+// for such a stream. The header and planes are written here by hand: the format is a line of
+// text and three arrays, and there is no Debian library that writes it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/preview/frame_sink.h"
+#include "tools/preview/options.h"
+#include "tools/preview/output_file.h"
+
+namespace vek::preview {
+
+struct YuvSample {
+  std::uint8_t y, u, v;
+  friend bool operator==(const YuvSample&, const YuvSample&) = default;
+};
+
+// One 0x00RRGGBB colour in BT.601 studio range: Y 16..235, U and V 16..240.
+YuvSample RgbToYuv(std::uint32_t rgb);
+
+std::string Y4mHeader(FrameSize size, std::int32_t fps);
+
+// The Y plane (width x height), then U and V, each half the size rounded up; the chroma of each
+// 2 x 2 block (or the part of it inside an odd-sized frame) is that of its mean colour.
+void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::vector<std::uint8_t>& planes);
+
+class Y4mWriter final : public FrameSink {
+ public:
+  // To standard output; throws ExitError when that is a terminal.
+  Y4mWriter(FrameSize size, std::int32_t fps);
+  // To a file that appears when the stream is finished.
+  Y4mWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps);
+
+  void Write(std::span<const std::uint32_t> pixels) override;
+  void Finish() override;
+
+ private:
+  void Put(const void* bytes, std::size_t length);
+
+  std::unique_ptr<OutputFile> file_;  // null when writing to standard output
+  std::FILE* stream_;
+  std::string name_;
+  FrameSize size_;
+  std::vector<std::uint8_t> planes_;
+};
+
+}  // namespace vek::preview
