@@ -2,8 +2,8 @@
 //
 // vek.ape links no C++ runtime, no start-up code and no exception machinery: a user has none of
 // the compiler's DLLs, and the host must run none of the plug-in's code when it loads or unloads
-// it. The plug-in allocates only with the non-throwing form of new; the throwing form is left out
-// on purpose, so that code needing it fails to link.
+// it. The plug-in allocates only with the non-throwing form of new. The throwing form needs the
+// exception machinery, whose unwinder is not linked, so code that needs it fails to link.
 #include <cstdlib>
 #include <new>
 
