@@ -60,14 +60,38 @@ void ChooserDriver::Open(HWND chooser) {
   seen_.initialColor = RGB(box(COLOR_RED), box(COLOR_GREEN), box(COLOR_BLUE));
 }
 
+// The middle of the first of the custom colours, which the chooser lays out in two rows of eight
+// over the area of its custom-colour control.
+POINT FirstCustomColorPoint(HWND chooser) {
+  constexpr int kColumns = 8;
+  constexpr int kRows = 2;
+  RECT area{};
+  HWND customColors = GetDlgItem(chooser, COLOR_CUSTOM1);
+  GetClientRect(customColors, &area);
+  POINT point{area.right / kColumns / 2, area.bottom / kRows / 2};
+  MapWindowPoints(customColors, nullptr, &point, 1);
+  RECT window{};
+  GetWindowRect(chooser, &window);
+  return {point.x - window.left, point.y - window.top};
+}
+
 void ChooserDriver::Finish(HWND chooser) {
+  const Capture capture = CaptureWindow(chooser);
+  const POINT custom = FirstCustomColorPoint(chooser);
+  if (custom.x >= 0 && custom.x < capture.width && custom.y >= 0 && custom.y < capture.height) {
+    const std::uint32_t shown = capture.At(custom.x, custom.y);
+    seen_.firstCustomColor = RGB(shown >> 16, (shown >> 8) & 0xFF, shown & 0xFF);
+  }
   if (!script_.screenshotPath.empty()) {
-    seen_.screenshotSaved = SaveBitmap(CaptureWindow(chooser), script_.screenshotPath.c_str());
+    seen_.screenshotSaved = SaveBitmap(capture, script_.screenshotPath.c_str());
   }
   if (script_.colorToSet.has_value()) {
     SetDlgItemInt(chooser, COLOR_RED, GetRValue(*script_.colorToSet), FALSE);
     SetDlgItemInt(chooser, COLOR_GREEN, GetGValue(*script_.colorToSet), FALSE);
     SetDlgItemInt(chooser, COLOR_BLUE, GetBValue(*script_.colorToSet), FALSE);
+  }
+  if (script_.addToCustomColors) {
+    SendMessageA(GetDlgItem(chooser, COLOR_ADD), BM_CLICK, 0, 0);
   }
   SendMessageA(GetDlgItem(chooser, script_.confirm ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
 }

@@ -233,6 +233,34 @@ TEST_F(Panel, ChooserOpensAtTheEffectsColourAndAConfirmedColourIsStoredSwapped) 
   EXPECT_EQ(SwatchColor(panel), 0x00FF0000u);  // repainted in the new colour
 }
 
+TEST_F(Panel, SwatchShowsTheColourAlikeWhenFocusedOrPressed) {
+  HostedEffect& effect = *Make({1, 0x00336699, 6});
+  HWND panel = Open(effect);
+  HWND swatch = GetDlgItem(panel, IDC_COLOR_SWATCH);
+  SetFocus(swatch);
+  EXPECT_EQ(SwatchColor(panel), Swapped(0x00336699));
+  SendMessageA(swatch, BM_SETSTATE, TRUE, 0);
+  EXPECT_EQ(SwatchColor(panel), Swapped(0x00336699));
+  SendMessageA(swatch, BM_SETSTATE, FALSE, 0);
+}
+
+TEST_F(Panel, CustomColoursStartBlackAndCarryOverToTheNextEffectsChooser) {
+  HostedEffect& first = *Make({1, 0x00FF8000, 6});
+  {
+    ChooserDriver driver({0x00FF0000, true, "", true});
+    Click(Open(first), IDC_COLOR_SWATCH);
+    ASSERT_TRUE(driver.Seen().opened);
+    EXPECT_EQ(driver.Seen().firstCustomColor, 0x00000000u);
+  }
+  HostedEffect& second = *Make({1, 0x0000FF00, 6});
+  ChooserDriver driver({std::nullopt, false, ""});
+  Click(Open(second), IDC_COLOR_SWATCH);
+  ASSERT_TRUE(driver.Seen().opened);
+  EXPECT_EQ(driver.Seen().firstCustomColor, 0x00FF0000u);
+  // Custom colours are no setting: the blobs hold only enabled, colour and speed.
+  EXPECT_EQ(second.Saved().color, 0x0000FF00u);
+}
+
 TEST_F(Panel, CancelledChooserKeepsTheColourWithItsTopByteAndStillMirrorsIt) {
   HostedEffect& effect = *Make({1, 0xAB123456, 6});
   EXPECT_EQ(DrawnColor(Render(effect)), 0xAB123456u);  // built
