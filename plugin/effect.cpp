@@ -13,7 +13,10 @@ StateAllocator stateAllocator = &AllocateState;
 
 FractalEffect::FractalEffect(std::uint32_t seed) { SeedRandom(seed); }
 
-FractalEffect::~FractalEffect() { delete state; }
+FractalEffect::~FractalEffect() {
+  DetachPanels();
+  delete state;
+}
 
 void* FractalEffect::Destroy(std::uint32_t flags) {
   this->~FractalEffect();

@@ -47,6 +47,10 @@ class FractalEffect final : public EffectBase {
  private:
   ~FractalEffect();
 
+  // Makes every open panel let go of this effect if it acts on it; defined with the panel (ui/),
+  // so that the boundary needs nothing of the platform's user interface.
+  void DetachPanels();
+
   // Allocates and fills the state for this frame, or switches the effect off when that fails.
   void BuildState(std::int32_t width, std::int32_t height);
   void ResizeState(std::int32_t width, std::int32_t height);

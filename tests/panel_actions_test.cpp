@@ -68,5 +68,15 @@ TEST_F(PanelActionsTest, ConfirmedColourIsConvertedAndMirroredCancelledOneStillM
   EXPECT_EQ(effect.state->color, 0xAB123456u);
 }
 
+TEST(DialogEffect, IsForgottenWhenTheEffectItPointsAtIsDestroyed) {
+  EffectBase* panelled = CreateSeededEffect(1);
+  EffectBase* other = CreateSeededEffect(2);
+  dialogEffect = static_cast<FractalEffect*>(panelled);
+  other->Destroy(kDestroyFreesMemory);
+  EXPECT_EQ(dialogEffect, static_cast<FractalEffect*>(panelled));
+  panelled->Destroy(kDestroyFreesMemory);
+  EXPECT_EQ(dialogEffect, nullptr);
+}
+
 }  // namespace
 }  // namespace vek

@@ -2,6 +2,14 @@
 
 namespace vek {
 
+FractalEffect* dialogEffect = nullptr;
+
+void FractalEffect::DetachPanels() {
+  if (dialogEffect == this) {
+    dialogEffect = nullptr;
+  }
+}
+
 void ApplyEnableCheckBox(FractalEffect& effect, bool checked) { effect.enabled = checked ? 1 : 0; }
 
 void ApplyColorChoice(FractalEffect& effect, std::optional<std::uint32_t> chosenWindowsColor) {

@@ -11,6 +11,10 @@
 
 namespace vek {
 
+// The effect that every open panel acts on: the one whose panel was opened last. Null at load and
+// once that effect is destroyed; panels do nothing while it is null.
+extern FractalEffect* dialogEffect;
+
 inline constexpr std::int32_t kMinPanelSpeed = 1;
 inline constexpr std::int32_t kMaxPanelSpeed = 19;
 

@@ -1,0 +1,90 @@
+// vek.ape as a host built with Microsoft's compiler uses it: loaded with LoadLibraryA, its export
+// found with GetProcAddress, and every call made through raw_call with that compiler's
+// conventions, which each call checks (cdecl leaves its arguments, __thiscall pops them all, the
+// kept registers come back). The calls cycle through every stack alignment the host may give.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace vek::host {
+
+// The host's table of effect operations.
+enum Slot : int { kDestroy, kRenderFrame, kOpenConfig, kGetDescription, kLoadSettings, kSaveSettings };
+
+// Bit 0 of the deleting destructor's flags: free the memory.
+inline constexpr std::uint32_t kFreeMemory = 1;
+
+// The words the host passes in the arguments the plug-in ignores.
+inline constexpr std::uint32_t kIgnoredWord = 0xC0FFEE00;
+
+inline constexpr std::size_t kDescriptionSize = 17;
+
+class PluginModule {
+ public:
+  // Loads vek.ape from the directory of the running program; the test fails when that fails.
+  PluginModule();
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  HMODULE Handle() const { return module_; }
+  HINSTANCE Instance() const { return reinterpret_cast<HINSTANCE>(module_); }
+
+  struct Entry {
+    std::int32_t result = 0;
+    const char* uniqueId = nullptr;
+    const void* factory = nullptr;
+  };
+  // _AVS_APE_RetrFunc, found by name.
+  Entry CallEntry() const;
+
+  // The factory in describe mode (buffer given) and in create mode; each returns what it returned.
+  void* Describe(char* buffer) const;
+  void* Create() const;
+
+  // From now on the plug-in's calls of time() answer `seconds`: its import is redirected, so that
+  // construction seeds the random sequence with a chosen value.
+  void FixTime(std::int32_t seconds);
+
+ private:
+  HMODULE module_ = nullptr;
+  bool timeRedirected_ = false;
+};
+
+// One effect created by the factory, released through slot 0 with flags 1 unless a test did.
+class HostedEffect {
+ public:
+  explicit HostedEffect(void* object) : object_(object) {}
+  ~HostedEffect();
+  HostedEffect(const HostedEffect&) = delete;
+  HostedEffect& operator=(const HostedEffect&) = delete;
+
+  void* Object() const { return object_; }
+
+  void* Destroy();
+  std::int32_t RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height);
+  HWND OpenConfig(HINSTANCE instance, HWND parent);
+  const char* GetDescription();
+  void LoadSettings(const unsigned char* data, std::int32_t length);
+  std::int32_t SaveSettings(unsigned char* buffer);
+
+  // The three settings as SaveSettings reports them.
+  struct Settings {
+    std::uint32_t enabled;
+    std::uint32_t color;
+    std::int32_t speed;
+  };
+  Settings Saved();
+  // Loads a 12-byte blob holding these values.
+  void Load(const Settings& settings);
+
+ private:
+  std::uint32_t Call(Slot slot, std::initializer_list<std::uint32_t> args);
+  void* object_;
+};
+
+}  // namespace vek::host
