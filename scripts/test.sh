@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every test of the project: installs what is missing, then for each build (native, sanitizers)
-# configures, builds and runs its tests, and ends with the total "N passed, M failed".
+# Every test of the project: installs what is missing, then for each build (native, sanitizers,
+# fuzzer) configures, builds and runs its tests, and ends with the total "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +40,7 @@ run_preset() {
 
 run_preset native
 run_preset sanitize
+run_preset fuzz
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
