@@ -50,38 +50,49 @@ TEST(StoreOrder, DrawAttractorMatchesTheReferenceStoreForStore) {
   }
 }
 
+// Counts past the styles' five and words at the edges of the 16-bit range included, and sides
+// beyond the drawable range (whose stores no frame takes, but whose indices are defined).
 TEST(StoreOrder, PlotRecursiveMatchesTheReferenceForArbitraryWords) {
   std::mt19937 random(2024);
-  std::uniform_int_distribution<int> anyWord(-32768, 32767);
-  std::uniform_int_distribution<int> rotationWord(-4096, 4096);
-  std::uniform_int_distribution<std::int32_t> count(1, kMaxTransforms);
-  std::uniform_int_distribution<std::int32_t> budget(0, 6);
-  std::uniform_int_distribution<std::int32_t> side(1, 2000);
-  const auto word = [&](std::uniform_int_distribution<int>& from) { return static_cast<std::int16_t>(from(random)); };
+  // Unsigned draws shifted into range: the library's signed distributions trip the
+  // implicit-conversion sanitizer.
+  std::uniform_int_distribution<std::uint32_t> anyWordBits(0, 0xFFFF);
+  std::uniform_int_distribution<std::int32_t> rotationOffset(0, 2 * kQ12One);
+  std::uniform_int_distribution<std::int32_t> count(1, 2 * kMaxTransforms);
+  std::uniform_int_distribution<std::int32_t> deepBudget(0, 6);
+  std::uniform_int_distribution<std::int32_t> shallowBudget(0, 3);  // for more than five transforms
+  std::uniform_int_distribution<std::int32_t> plainSide(1, 2000);
+  const std::int32_t edgeSides[] = {1, 2, 3, 32767, 32768, 32769, 65535, 65536, 65537, 100000, 0, -7};
+  std::uniform_int_distribution<std::size_t> edgeSide(0, std::size(edgeSides) - 1);
+  std::bernoulli_distribution rare(0.1);
+  const auto side = [&] { return rare(random) ? edgeSides[edgeSide(random)] : plainSide(random); };
+  const auto anyWord = [&] { return static_cast<std::int16_t>(anyWordBits(random)); };
+  const auto rotationWord = [&] { return static_cast<std::int16_t>(rotationOffset(random) - kQ12One); };
   ReferencePlotter reference;
   constexpr int kCases = 3000;
   for (int c = 0; c < kCases; ++c) {
     FractalState state{};
     state.count = count(random);
-    SetStateSize(state, side(random), side(random));
+    const std::int32_t width = side();
+    SetStateSize(state, width, side());
     for (std::int32_t i = 0; i < state.count; ++i) {
       TransformRecord& r = state.records[static_cast<std::size_t>(i)];
-      r.originXq = word(anyWord);
-      r.originYq = word(anyWord);
-      r.scale1q = word(anyWord);
-      r.scale2q = word(anyWord);
-      r.cos1 = word(rotationWord);
-      r.sin1 = word(rotationWord);
-      r.cos2 = word(rotationWord);
-      r.sin2 = word(rotationWord);
+      r.originXq = anyWord();
+      r.originYq = anyWord();
+      r.scale1q = anyWord();
+      r.scale2q = rare(random) ? std::int16_t{-32768} : anyWord();
+      r.cos1 = rotationWord();
+      r.sin1 = rotationWord();
+      r.cos2 = rotationWord();
+      r.sin2 = rotationWord();
     }
     DrawPass pass;
     pass.drawState = &state;
     pass.halfX = Wrap16(state.halfWidth);
     pass.halfY = Wrap16(state.halfHeight);
-    const std::int16_t x = word(anyWord);
-    const std::int16_t y = word(anyWord);
-    depthBudget = budget(random);
+    const std::int16_t x = anyWord();
+    const std::int16_t y = anyWord();
+    depthBudget = state.count > kMaxTransforms ? shallowBudget(random) : deepBudget(random);
     const std::int32_t budgetBefore = depthBudget;
     RecordingSink sink;
     pass.PlotRecursive(sink, x, y);
