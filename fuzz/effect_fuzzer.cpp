@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -53,7 +54,8 @@ enum class Operation : std::uint8_t {
   kChooseColor,
   kToggleEnable,
   kRecreate,
-  kMaxValue = kRecreate,
+  kDescribe,
+  kMaxValue = kDescribe,
 };
 
 [[noreturn]] void Fail(const char* what) {
@@ -180,6 +182,20 @@ void ChooseColor(FractalEffect& effect, FuzzedDataProvider& input) {
   Require(effect.built == 0 || effect.state->color == effect.color, "the chosen colour missed the state");
 }
 
+// The description both ways, and the configuration panel of a build without one.
+void Describe(FractalEffect& effect) {
+  constexpr std::size_t kDescriptionBytes = sizeof vek::kDescription;
+  std::array<char, kDescriptionBytes + kSaveGuardBytes> buffer;
+  buffer.fill(static_cast<char>(kSaveGuardByte));
+  Require(vek::CreateOrDescribe(buffer.data()) == nullptr, "describe mode created an effect");
+  Require(std::memcmp(buffer.data(), vek::kDescription, kDescriptionBytes) == 0, "describe mode copied another text");
+  for (std::size_t i = kDescriptionBytes; i < buffer.size(); ++i) {
+    Require(buffer[i] == static_cast<char>(kSaveGuardByte), "describe mode wrote past the description");
+  }
+  Require(std::strcmp(effect.GetDescription(), vek::kDescription) == 0, "GetDescription differs");
+  Require(effect.OpenConfig(nullptr, nullptr) == nullptr, "a build without a panel opened one");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -198,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Release(effect);
         effect = Create(input.ConsumeIntegral<std::uint32_t>());
         break;
+      case Operation::kDescribe: Describe(*effect); break;
     }
   }
   Release(effect);
