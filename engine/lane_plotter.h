@@ -135,7 +135,7 @@ class LanePlotter {
       std::array<std::int32_t, kBatchSlots> transforms{};
       for (std::size_t slot = 0; slot < kBatchSlots; ++slot) {
         const auto n = static_cast<std::int32_t>(b * kBatchSlots + slot);
-        transforms[slot] = kPaired ? n % kCount : (n < kCount ? n : kNoTransform);
+        transforms[slot] = kPaired ? n % kCount : kFiveShared && b == 1 ? kCount - 1 : n < kCount ? n : kNoTransform;
       }
       words_[b] = GatherBatchWords(state, transforms);
     }
@@ -146,6 +146,9 @@ class LanePlotter {
   void operator()(std::int16_t x, std::int16_t y, std::int32_t budget) {
     if constexpr (kPaired) {
       VisitPaired<0>(Map(SplatPoint(x, y))[0], budget);
+    } else if constexpr (kFiveShared) {
+      const Images images = Map(SplatPoint(x, y));
+      VisitFive<0>(images[0], images[1], budget);
     } else {
       Visit(Map(SplatPoint(x, y)), budget);
     }
@@ -154,6 +157,8 @@ class LanePlotter {
  private:
   // Two transforms: a batch holds both images of two points.
   static constexpr bool kPaired = kCount == 2;
+  // Five transforms: the second batch maps four points under the fifth transform.
+  static constexpr bool kFiveShared = kCount == 5;
   static constexpr std::size_t kBatches = kPaired ? 1 : (kCount + kBatchSlots - 1) / kBatchSlots;
   using Images = std::array<ImageBatch, kBatches>;
 
@@ -198,6 +203,45 @@ class LanePlotter {
     if (intoFirst) VisitPaired<0>(next, budget - 1);
     sink_.Store(batch.index[kFirst + 1]);
     if (intoSecond) VisitPaired<2>(next, budget - 1);
+  }
+
+  // The images of the call's point are slots 0-3 of `first` and slot kFifth of `fifth`. The
+  // fifth images of all five images are mapped before any is stored, in two batches instead of
+  // five, when any of them is recursed into.
+  template <int kFifth>
+  void VisitFive(const ImageBatch& first, const ImageBatch& fifth, std::int32_t budget) {
+    const bool intoFifth = IsRecursedInto(fifth, kFifth, budget);
+    if (!intoFifth && !IsRecursedInto(first, 0, budget) && !IsRecursedInto(first, 1, budget) &&
+        !IsRecursedInto(first, 2, budget) && !IsRecursedInto(first, 3, budget)) {
+      StoreFirstFour(first);
+      sink_.Store(fifth.index[kFifth]);
+      return;
+    }
+    const ImageBatch fifthOfFirst = MapBatch(words_[1], frame_, first.images);
+    const ImageBatch fifthOfFifth = MapBatch(words_[1], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images));
+    VisitFirstFour<0>(first, fifthOfFirst, budget);
+    sink_.Store(fifth.index[kFifth]);
+    if (intoFifth) {
+      VisitFive<0>(MapBatch(words_[0], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images)), fifthOfFifth,
+                   budget - 1);
+    }
+  }
+
+  void StoreFirstFour(const ImageBatch& first) {
+    for (const std::uint32_t index : first.index) sink_.Store(index);
+  }
+
+  // Image k of the first four and the ones after it, unrolled into VisitFive.
+  template <int k>
+  [[gnu::always_inline]] void VisitFirstFour(const ImageBatch& first, const ImageBatch& fifthOfFirst,
+                                             std::int32_t budget) {
+    if constexpr (k < kBatchSlots) {
+      sink_.Store(first.index[k]);
+      if (IsRecursedInto(first, k, budget)) {
+        VisitFive<k>(MapBatch(words_[0], frame_, PickSlots<k, k, k, k>(first.images)), fifthOfFirst, budget - 1);
+      }
+      VisitFirstFour<k + 1>(first, fifthOfFirst, budget);
+    }
   }
 
   std::array<BatchWords, kBatches> words_;
