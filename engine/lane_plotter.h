@@ -181,9 +181,20 @@ class LanePlotter {
       const ImageBatch& batch = images[k / kBatchSlots];
       sink_.Store(batch.index[kSlot]);
       if (IsRecursedInto(batch, kSlot, budget)) {
-        Visit(Map(PickSlots<kSlot, kSlot, kSlot, kSlot>(batch.images)), budget - 1);
+        const Images next = Map(PickSlots<kSlot, kSlot, kSlot, kSlot>(batch.images));
+        if (budget == 1) {
+          StoreImages(next);  // what the call with budget 0 would do, without the call
+        } else {
+          Visit(next, budget - 1);
+        }
       }
       VisitFrom<k + 1>(images, budget);
+    }
+  }
+
+  void StoreImages(const Images& images) {
+    for (int k = 0; k < kCount; ++k) {
+      sink_.Store(images[static_cast<std::size_t>(k / kBatchSlots)].index[static_cast<std::size_t>(k % kBatchSlots)]);
     }
   }
 
@@ -194,15 +205,25 @@ class LanePlotter {
     const bool intoFirst = IsRecursedInto(batch, kFirst, budget);
     const bool intoSecond = IsRecursedInto(batch, kFirst + 1, budget);
     if (!intoFirst && !intoSecond) {
-      sink_.Store(batch.index[kFirst]);
-      sink_.Store(batch.index[kFirst + 1]);
+      StorePair<kFirst>(batch);
       return;
     }
     const ImageBatch next = Map(PickSlots<kFirst, kFirst, kFirst + 1, kFirst + 1>(batch.images))[0];
+    // With budget 1 the calls for the images would only store theirs: done here, without the calls.
     sink_.Store(batch.index[kFirst]);
-    if (intoFirst) VisitPaired<0>(next, budget - 1);
+    if (intoFirst) {
+      budget == 1 ? StorePair<0>(next) : VisitPaired<0>(next, budget - 1);
+    }
     sink_.Store(batch.index[kFirst + 1]);
-    if (intoSecond) VisitPaired<2>(next, budget - 1);
+    if (intoSecond) {
+      budget == 1 ? StorePair<2>(next) : VisitPaired<2>(next, budget - 1);
+    }
+  }
+
+  template <int kFirst>
+  void StorePair(const ImageBatch& batch) {
+    sink_.Store(batch.index[kFirst]);
+    sink_.Store(batch.index[kFirst + 1]);
   }
 
   // The images of the call's point are slots 0-3 of `first` and slot kFifth of `fifth`. The
@@ -213,8 +234,7 @@ class LanePlotter {
     const bool intoFifth = IsRecursedInto(fifth, kFifth, budget);
     if (!intoFifth && !IsRecursedInto(first, 0, budget) && !IsRecursedInto(first, 1, budget) &&
         !IsRecursedInto(first, 2, budget) && !IsRecursedInto(first, 3, budget)) {
-      StoreFirstFour(first);
-      sink_.Store(fifth.index[kFifth]);
+      StoreFive<kFifth>(first, fifth);
       return;
     }
     const ImageBatch fifthOfFirst = MapBatch(words_[1], frame_, first.images);
@@ -222,13 +242,15 @@ class LanePlotter {
     VisitFirstFour<0>(first, fifthOfFirst, budget);
     sink_.Store(fifth.index[kFifth]);
     if (intoFifth) {
-      VisitFive<0>(MapBatch(words_[0], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images)), fifthOfFifth,
-                   budget - 1);
+      const ImageBatch next = MapBatch(words_[0], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images));
+      budget == 1 ? StoreFive<0>(next, fifthOfFifth) : VisitFive<0>(next, fifthOfFifth, budget - 1);
     }
   }
 
-  void StoreFirstFour(const ImageBatch& first) {
+  template <int kFifth>
+  void StoreFive(const ImageBatch& first, const ImageBatch& fifth) {
     for (const std::uint32_t index : first.index) sink_.Store(index);
+    sink_.Store(fifth.index[kFifth]);
   }
 
   // Image k of the first four and the ones after it, unrolled into VisitFive.
@@ -238,7 +260,8 @@ class LanePlotter {
     if constexpr (k < kBatchSlots) {
       sink_.Store(first.index[k]);
       if (IsRecursedInto(first, k, budget)) {
-        VisitFive<k>(MapBatch(words_[0], frame_, PickSlots<k, k, k, k>(first.images)), fifthOfFirst, budget - 1);
+        const ImageBatch next = MapBatch(words_[0], frame_, PickSlots<k, k, k, k>(first.images));
+        budget == 1 ? StoreFive<k>(next, fifthOfFirst) : VisitFive<k>(next, fifthOfFirst, budget - 1);
       }
       VisitFirstFour<k + 1>(first, fifthOfFirst, budget);
     }
