@@ -2,10 +2,11 @@
 // (one slot each), and computes their pixel indices and step tests alongside; the stores and
 // recursions then follow in exactly the order of the one-at-a-time plotter.
 //
-// With three to five transforms a call maps its point under four transforms per batch (two
-// batches for five to eight). With two, a call maps both of its images under both transforms at
-// once, so that the batch is full: the images of a point are then ready when the call for it
-// starts.
+// A call maps its point under four transforms per batch (two batches for five to eight), except
+// where slots would stay empty: with two transforms a call maps both of its images under both
+// transforms in one batch, and with five it maps the fifth images of its first four images in one
+// batch; the images of a point are then ready when the call for it starts. A call whose images
+// are not recursed into (budget 0) is never made: its parent stores them where it maps them.
 #pragma once
 
 #include "engine/q12_lanes.h"
