@@ -42,8 +42,8 @@ constexpr std::array<std::uint32_t, 8> kEdgeSpeedEntries = {0, 1, 6, 19, 20, 100
 
 constexpr std::size_t kMaxOperations = 48;
 constexpr std::size_t kMaxBlobBytes = 40;
-constexpr std::size_t kSaveGuardBytes = 16;
-constexpr unsigned char kSaveGuardByte = 0xA5;
+constexpr std::size_t kGuardBytes = 16;
+constexpr unsigned char kGuardByte = 0xA5;
 
 enum class Operation : std::uint8_t {
   kLoadRawBlob,
@@ -150,11 +150,11 @@ void RenderFrame(FractalEffect& effect, FuzzedDataProvider& input) {
 }
 
 void SaveSettings(FractalEffect& effect) {
-  std::array<unsigned char, vek::kSettingsSize + kSaveGuardBytes> buffer;
-  buffer.fill(kSaveGuardByte);
+  std::array<unsigned char, vek::kSettingsSize + kGuardBytes> buffer;
+  buffer.fill(kGuardByte);
   Require(effect.SaveSettings(buffer.data()) == vek::kSettingsSize, "SaveSettings did not report 12 bytes");
   for (std::size_t i = vek::kSettingsSize; i < buffer.size(); ++i) {
-    Require(buffer[i] == kSaveGuardByte, "SaveSettings wrote past its 12 bytes");
+    Require(buffer[i] == kGuardByte, "SaveSettings wrote past its 12 bytes");
   }
   FractalEffect* copy = Create(0);
   copy->LoadSettings(buffer.data(), vek::kSettingsSize);
@@ -185,12 +185,12 @@ void ChooseColor(FractalEffect& effect, FuzzedDataProvider& input) {
 // The description both ways, and the configuration panel of a build without one.
 void Describe(FractalEffect& effect) {
   constexpr std::size_t kDescriptionBytes = sizeof vek::kDescription;
-  std::array<char, kDescriptionBytes + kSaveGuardBytes> buffer;
-  buffer.fill(static_cast<char>(kSaveGuardByte));
+  std::array<char, kDescriptionBytes + kGuardBytes> buffer;
+  buffer.fill(static_cast<char>(kGuardByte));
   Require(vek::CreateOrDescribe(buffer.data()) == nullptr, "describe mode created an effect");
   Require(std::memcmp(buffer.data(), vek::kDescription, kDescriptionBytes) == 0, "describe mode copied another text");
   for (std::size_t i = kDescriptionBytes; i < buffer.size(); ++i) {
-    Require(buffer[i] == static_cast<char>(kSaveGuardByte), "describe mode wrote past the description");
+    Require(buffer[i] == static_cast<char>(kGuardByte), "describe mode wrote past the description");
   }
   Require(std::strcmp(effect.GetDescription(), vek::kDescription) == 0, "GetDescription differs");
   Require(effect.OpenConfig(nullptr, nullptr) == nullptr, "a build without a panel opened one");
