@@ -135,8 +135,7 @@ class LanePlotter {
     for (std::size_t b = 0; b < kBatches; ++b) {
       std::array<std::int32_t, kBatchSlots> transforms{};
       for (std::size_t slot = 0; slot < kBatchSlots; ++slot) {
-        const auto n = static_cast<std::int32_t>(b * kBatchSlots + slot);
-        transforms[slot] = kPaired ? n % kCount : kFiveShared && b == 1 ? kCount - 1 : n < kCount ? n : kNoTransform;
+        transforms[slot] = TransformOfSlot(b, slot);
       }
       words_[b] = GatherBatchWords(state, transforms);
     }
@@ -162,6 +161,14 @@ class LanePlotter {
   static constexpr bool kFiveShared = kCount == 5;
   static constexpr std::size_t kBatches = kPaired ? 1 : (kCount + kBatchSlots - 1) / kBatchSlots;
   using Images = std::array<ImageBatch, kBatches>;
+
+  // The transform that slot `slot` of batch `b` maps its point under.
+  static constexpr std::int32_t TransformOfSlot(std::size_t b, std::size_t slot) {
+    const auto n = static_cast<std::int32_t>(b * kBatchSlots + slot);
+    if (kPaired) return n % kCount;                // (t0, t1, t0, t1): two points per batch
+    if (kFiveShared && b == 1) return kCount - 1;  // the fifth transform in every slot
+    return n < kCount ? n : kNoTransform;
+  }
 
   [[gnu::always_inline]] Images Map(Lanes16 points) const {
     Images images;
