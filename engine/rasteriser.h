@@ -8,6 +8,7 @@
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
+#include "engine/lane_plotter.h"
 
 namespace vek {
 
@@ -17,8 +18,9 @@ struct Point16 {
 };
 
 // The recursion budget shared by every drawing pass of the process: set to the state's depth at
-// the start of a pass, one lower per recursion level, and back at the depth when the pass ends.
-// Two passes must therefore never run at the same time.
+// the start of a pass, and the depth when the pass ends. Each recursion level has one unit less of
+// it; the plotters count that down in the calls themselves, so the counter holds the depth
+// throughout the pass. Two passes must never run at the same time.
 extern std::int32_t depthBudget;
 
 // Frames from 1 x 1 to 65536 x 65536 are drawn; for them every store lands inside the buffer.
@@ -65,12 +67,18 @@ struct DrawPass {
   void DrawAttractor(FractalState& state, Sink& sink);
 
   // Stores the images of (x, y) under every transform and recurses into those reached by a large
-  // step on both axes, while the budget lasts.
+  // step on both axes, while the budget lasts. Each recursion level has one unit less of the
+  // budget; the process-wide counter itself holds its value throughout.
   template <typename Sink>
   void PlotRecursive(Sink& sink, std::int16_t x, std::int16_t y);
 
   // column = halfX + trunc(x halfX / 32768), row = halfY - trunc(y halfY / 32768).
   std::size_t PixelIndex(Point16 image) const;
+
+ private:
+  // Calls plot(plotter) with the fastest plotter that takes the drawn set and the frame.
+  template <typename Sink, typename Plot>
+  void WithPlotter(Sink& sink, Plot&& plot) const;
 };
 
 inline std::size_t DrawPass::PixelIndex(Point16 image) const {
@@ -81,18 +89,62 @@ inline std::size_t DrawPass::PixelIndex(Point16 image) const {
          static_cast<std::size_t>(row) * static_cast<std::size_t>(drawState->width);
 }
 
+// Plots from points one image at a time, for any count of transforms and any frame size: the
+// plotter for the builds and states that the lane plotter does not take.
 template <typename Sink>
-void DrawPass::PlotRecursive(Sink& sink, std::int16_t x, std::int16_t y) {
-  const FractalState& state = *drawState;
-  for (std::int32_t i = 0; i < state.count; ++i) {
-    const Point16 image = MapPoint(state.records[static_cast<std::size_t>(i)], x, y);
-    sink.Store(PixelIndex(image));
-    if (depthBudget != 0 && IsLargeStep(image.x - x) && IsLargeStep(image.y - y)) {
-      --depthBudget;
-      PlotRecursive(sink, image.x, image.y);
-      ++depthBudget;
+class ScalarPlotter {
+ public:
+  ScalarPlotter(const DrawPass& pass, Sink& sink) : pass_(pass), state_(*pass.drawState), sink_(sink) {}
+
+  void operator()(std::int16_t x, std::int16_t y, std::int32_t budget) {
+    for (std::int32_t i = 0; i < state_.count; ++i) {
+      const Point16 image = MapPoint(state_.records[static_cast<std::size_t>(i)], x, y);
+      sink_.Store(pass_.PixelIndex(image));
+      if (budget != 0 && IsLargeStep(image.x - x) && IsLargeStep(image.y - y)) {
+        (*this)(image.x, image.y, budget - 1);
+      }
     }
   }
+
+ private:
+  const DrawPass& pass_;
+  const FractalState& state_;
+  Sink& sink_;
+};
+
+template <typename Sink, typename Plot>
+void DrawPass::WithPlotter(Sink& sink, Plot&& plot) const {
+  const FractalState& state = *drawState;
+#if defined(VEK_HAS_Q12_LANES)
+  bool wordsFit = true;
+  for (std::int32_t i = 0; i < state.count && wordsFit; ++i) {
+    wordsFit = lanes::LanesTakeWords(state.records[static_cast<std::size_t>(i)]);
+  }
+  if (wordsFit && IsDrawableFrame(state.width, state.height)) {
+    const auto withCount = [&]<int kCount>() {
+      lanes::LanePlotter<Sink, kCount> plotter(state, halfX, halfY, sink);
+      plot(plotter);
+    };
+    switch (state.count) {
+      case 1: return withCount.template operator()<1>();
+      case 2: return withCount.template operator()<2>();
+      case 3: return withCount.template operator()<3>();
+      case 4: return withCount.template operator()<4>();
+      case 5: return withCount.template operator()<5>();
+      case 6: return withCount.template operator()<6>();
+      case 7: return withCount.template operator()<7>();
+      case 8: return withCount.template operator()<8>();
+      default: break;
+    }
+  }
+#endif
+  ScalarPlotter<Sink> plotter(*this, sink);
+  plot(plotter);
+}
+
+template <typename Sink>
+void DrawPass::PlotRecursive(Sink& sink, std::int16_t x, std::int16_t y) {
+  WithPlotter(sink, [&](auto& plotter) { plotter(x, y, depthBudget); });
 }
 
 template <typename Sink>
@@ -105,15 +157,17 @@ void DrawPass::DrawAttractor(FractalState& state, Sink& sink) {
   halfX = Wrap16(state.halfWidth);
   halfY = Wrap16(state.halfHeight);
   depthBudget = state.depth;
-  for (std::size_t q = 0; q < count; ++q) {
-    const TransformRecord& origin = state.records[q];
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k != q) {
-        const Point16 start = MapPoint(state.records[k], origin.originXq, origin.originYq);
-        PlotRecursive(sink, start.x, start.y);
+  WithPlotter(sink, [&](auto& plotter) {
+    for (std::size_t q = 0; q < count; ++q) {
+      const TransformRecord& origin = state.records[q];
+      for (std::size_t k = 0; k < count; ++k) {
+        if (k != q) {
+          const Point16 start = MapPoint(state.records[k], origin.originXq, origin.originYq);
+          plotter(start.x, start.y, depthBudget);
+        }
       }
     }
-  }
+  });
 }
 
 }  // namespace vek

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every test of the project: installs what is missing, then for each build (native, sanitizers, and
-# the Windows cross build whose tests run under Wine) configures, builds and runs its tests, and
-# ends with the total "N passed, M failed".
+# Every test of the project: installs what is missing, then for each build (native, sanitizers,
+# the Windows cross build whose tests run under Wine, and the fuzzer) configures, builds and runs
+# its tests, and ends with the total "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +42,7 @@ run_preset() {
 run_preset native
 run_preset sanitize
 run_preset windows
+run_preset fuzz
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

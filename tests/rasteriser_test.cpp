@@ -8,11 +8,13 @@
 
 #include "engine/morph.h"
 #include "engine/random.h"
+#include "tests/support/pass_limits.h"
 #include "tests/support/recording_sink.h"
 
 namespace vek {
 namespace {
 
+using testing::BoundsCheckingSink;
 using testing::RecordingSink;
 
 TransformRecord RecordWithFloats(float ox, float oy, float s1, float s2, float a1, float a2) {
@@ -161,24 +163,8 @@ TEST(PlotRecursive, StepsDecideRecursionOnBothAxes) {
   }
 }
 
-// Counts the stores of a pass and the ones that fall outside the frame's drawable area
-// (columns 0 .. width - 2, rows 1 .. height - 1).
-struct BoundsCheckingSink {
-  std::size_t width;
-  std::size_t height;
-  std::size_t stores = 0;
-  std::size_t strays = 0;
-  void Store(std::size_t index) {
-    ++stores;
-    const std::size_t column = index % width;
-    const std::size_t row = index / width;
-    if (column > width - 2 || row < 1 || row > height - 1) ++strays;
-  }
-};
-
-// The most a pass can store, per style: count + count^2 + ... + count^(depth+1) per start point.
 TEST(DrawAttractor, StoresStayWithinEachStylesMaximumAndTheBudgetIsRestored) {
-  const std::size_t maxStores[] = {8188, 19674, 16368, 15600};
+  const auto& maxStores = testing::kMaxStoresPerPass;
   std::size_t mostSeen[4] = {};
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
     SeedRandom(seed);

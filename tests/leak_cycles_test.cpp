@@ -1,0 +1,63 @@
+// Many lives of an effect, each created, configured, built, drawn, saved and destroyed, with the
+// settings of one carried into the next; and the lives that end early (never enabled, or switched
+// off by a failed allocation). LeakSanitizer (sanitize build) and valgrind (native build) check
+// that nothing of them is left behind.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/effect.h"
+#include "plugin/entry.h"
+#include "plugin/settings.h"
+#include "ui/panel_actions.h"
+
+namespace vek {
+namespace {
+
+constexpr int kCycles = 1000;
+
+FractalState* FailingAllocator() { return nullptr; }
+
+TEST(LeakCycles, CreateBuildRenderSaveDestroyManyTimes) {
+  std::array<unsigned char, kSettingsSize> blob{};
+  std::vector<std::uint32_t> pixels;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    EffectBase* base = CreateSeededEffect(static_cast<std::uint32_t>(cycle));
+    ASSERT_NE(base, nullptr);
+    auto& effect = *static_cast<FractalEffect*>(base);
+    if (cycle > 0) {
+      base->LoadSettings(blob.data(), kSettingsSize);
+    }
+    const std::int32_t width = 8 + cycle % 40;
+    const std::int32_t height = 6 + cycle % 30;
+    pixels.assign(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height + 1), 0);
+    switch (cycle % 4) {
+      case 0:  // never enabled: nothing is built
+        ApplyEnableCheckBox(effect, false);
+        base->RenderFrame(0, 0, pixels.data(), 0, width, height);
+        ApplyEnableCheckBox(effect, true);
+        break;
+      case 1:  // the state cannot be allocated: the effect switches itself off
+        stateAllocator = &FailingAllocator;
+        base->RenderFrame(0, 0, pixels.data(), 0, width, height);
+        stateAllocator = &AllocateState;
+        EXPECT_EQ(effect.enabled, 0u);
+        ApplyEnableCheckBox(effect, true);
+        break;
+      default:  // built, drawn, resized and reconfigured by the panel
+        base->RenderFrame(0, 0, pixels.data(), 0, width, height);
+        ApplySpeedEntry(effect, static_cast<std::uint32_t>(1 + cycle % kMaxPanelSpeed));
+        ApplyColorChoice(effect, static_cast<std::uint32_t>(cycle));
+        base->RenderFrame(0, 0, pixels.data(), 0, width + 1, height + 1);
+        EXPECT_EQ(effect.built, 1u);
+        break;
+    }
+    ASSERT_EQ(base->SaveSettings(blob.data()), kSettingsSize);
+    base->Destroy(kDestroyFreesMemory);
+  }
+}
+
+}  // namespace
+}  // namespace vek
