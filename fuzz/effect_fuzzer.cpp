@@ -108,13 +108,10 @@ void LoadRawBlob(FractalEffect& effect, FuzzedDataProvider& input) {
 
 // A well-formed blob whose speed is one of the edge speeds (or any 16-bit value).
 void LoadSettingsBlob(FractalEffect& effect, FuzzedDataProvider& input) {
-  std::array<unsigned char, vek::kSettingsSize> blob{};
   const std::uint32_t enabled = input.ConsumeIntegral<std::uint32_t>();
   const std::uint32_t color = input.ConsumeIntegral<std::uint32_t>();
   const std::int16_t speed = input.ConsumeBool() ? input.PickValueInArray(kEdgeSpeeds) : ConsumeSigned<std::int16_t>(input);
-  vek::WriteLittleEndian32(blob.data(), enabled);
-  vek::WriteLittleEndian32(blob.data() + vek::kSettingsFieldSize, color);
-  vek::WriteLittleEndian32(blob.data() + 2 * vek::kSettingsFieldSize, static_cast<std::uint32_t>(std::int32_t{speed}));
+  const vek::SettingsBlob blob = vek::EncodeSettings(enabled, color, speed);
   effect.LoadSettings(blob.data(), vek::kSettingsSize);
   Require(effect.enabled == enabled && effect.color == color && effect.speed == speed, "a full blob was not taken");
 }

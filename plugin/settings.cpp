@@ -2,6 +2,8 @@
 // state is built, a loaded colour or speed reaches the drawing only through the panel.
 #include "plugin/settings.h"
 
+#include <algorithm>
+
 #include "plugin/effect.h"
 
 namespace vek {
@@ -17,14 +19,20 @@ void WriteLittleEndian32(unsigned char* bytes, std::uint32_t value) {
   }
 }
 
+SettingsBlob EncodeSettings(std::uint32_t enabled, std::uint32_t color, std::int32_t speed) {
+  SettingsBlob blob{};
+  WriteLittleEndian32(blob.data(), enabled);
+  WriteLittleEndian32(blob.data() + kSettingsFieldSize, color);
+  WriteLittleEndian32(blob.data() + 2 * kSettingsFieldSize, static_cast<std::uint32_t>(speed));
+  return blob;
+}
+
 std::int32_t FractalEffect::SaveSettings(unsigned char* buffer) {
   if (buffer == nullptr) {
     return 0;
   }
-  WriteLittleEndian32(buffer, enabled);
-  WriteLittleEndian32(buffer + kSettingsFieldSize, color);
-  // The speed widened with its sign: bytes 10 and 11 are 0xFF for a negative speed.
-  WriteLittleEndian32(buffer + 2 * kSettingsFieldSize, static_cast<std::uint32_t>(std::int32_t{speed}));
+  const SettingsBlob blob = EncodeSettings(enabled, color, speed);
+  std::copy(blob.begin(), blob.end(), buffer);
   return kSettingsSize;
 }
 

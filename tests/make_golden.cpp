@@ -16,12 +16,10 @@ int main(int argc, char** argv) {
   run.seed = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 0));
   run.width = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 0));
   run.height = static_cast<std::int32_t>(std::strtol(argv[3], nullptr, 0));
-  const auto speed = static_cast<std::uint32_t>(std::strtol(argv[4], nullptr, 0));
+  const auto speed = static_cast<std::int32_t>(std::strtol(argv[4], nullptr, 0));
   const auto color = static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 0));
   const auto frames = static_cast<std::size_t>(std::strtoul(argv[6], nullptr, 0));
-  vek::WriteLittleEndian32(run.settings.data(), 1);
-  vek::WriteLittleEndian32(run.settings.data() + 4, color);
-  vek::WriteLittleEndian32(run.settings.data() + 8, speed);
+  run.settings = vek::EncodeSettings(1, color, speed);
   run.frameHashes = vek::testing::RenderGoldenRun(run, frames);
   vek::testing::WriteGoldenRun(std::cout, run);
   return 0;

@@ -9,7 +9,6 @@
 //   1 ...
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -17,13 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "plugin/settings.h"
+
 namespace vek::testing {
 
 struct GoldenRun {
   std::uint32_t seed = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::array<unsigned char, 12> settings{};
+  SettingsBlob settings{};
   std::vector<std::uint64_t> frameHashes;
 };
 

@@ -1,7 +1,6 @@
 #include "tools/frei0r/instance.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -21,14 +20,6 @@ namespace {
 std::mutex& FrameLock() {
   static std::mutex lock;
   return lock;
-}
-
-std::array<unsigned char, kSettingsSize> SettingsBlob(const Settings& settings) {
-  std::array<unsigned char, kSettingsSize> blob{};
-  WriteLittleEndian32(blob.data(), settings.enabled ? 1 : 0);
-  WriteLittleEndian32(blob.data() + kSettingsFieldSize, settings.color);
-  WriteLittleEndian32(blob.data() + 2 * kSettingsFieldSize, static_cast<std::uint32_t>(settings.speed));
-  return blob;
 }
 
 }  // namespace
@@ -77,7 +68,7 @@ void Instance::StartDrawing() {
   const std::optional<std::uint32_t> seed = SeedFromText(requested.seedText);
   effect = seed.has_value() ? CreateSeededEffect(*seed) : CreateOrDescribe(nullptr);
   if (effect == nullptr) return;
-  const auto blob = SettingsBlob(requested);
+  const SettingsBlob blob = EncodeSettings(requested.enabled ? 1 : 0, requested.color, requested.speed);
   effect->LoadSettings(blob.data(), kSettingsSize);
   applied = requested;
 }

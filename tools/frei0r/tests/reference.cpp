@@ -43,11 +43,8 @@ std::uint64_t HashBgraFrame(const void* pixels, std::size_t pixelCount) {
 
 std::vector<std::uint64_t> RenderDirect(const DirectRun& run) {
   EffectBase* effect = CreateSeededEffect(run.seed);
-  unsigned char blob[kSettingsSize];
-  WriteLittleEndian32(blob, 1);
-  WriteLittleEndian32(blob + kSettingsFieldSize, run.color);
-  WriteLittleEndian32(blob + 2 * kSettingsFieldSize, static_cast<std::uint32_t>(run.speed));
-  effect->LoadSettings(blob, kSettingsSize);
+  const SettingsBlob blob = EncodeSettings(1, run.color, run.speed);
+  effect->LoadSettings(blob.data(), kSettingsSize);
   std::size_t frame = 0;
   std::vector<std::uint64_t> hashes =
       vek::testing::HashFrames(run.width, run.height, run.frames, [&](std::uint32_t* pixels) {
