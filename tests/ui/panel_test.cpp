@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/chooser_driver.h"
+#include "tests/ui/chooser_driver.h"
 #include "tests/windows/plugin_module.h"
-#include "tests/windows/screen_capture.h"
+#include "tests/ui/screen_capture.h"
 #include "ui/config_dialog_ids.h"
 
 namespace vek::host {

@@ -1,4 +1,4 @@
-#include "tools/frei0r/tests/ffmpeg_run.h"
+#include "tests/frei0r/ffmpeg_run.h"
 
 #include <fcntl.h>
 #include <spawn.h>

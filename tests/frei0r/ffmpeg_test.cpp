@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "tools/frei0r/pixels.h"
-#include "tools/frei0r/tests/ffmpeg_run.h"
-#include "tools/frei0r/tests/reference.h"
+#include "tests/frei0r/ffmpeg_run.h"
+#include "tests/frei0r/reference.h"
 
 namespace vek::frei0r::testing {
 namespace {

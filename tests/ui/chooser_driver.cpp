@@ -1,10 +1,10 @@
-#include "tests/windows/chooser_driver.h"
+#include "tests/ui/chooser_driver.h"
 
 #include <colordlg.h>
 
 #include <array>
 
-#include "tests/windows/screen_capture.h"
+#include "tests/ui/screen_capture.h"
 
 namespace vek::host {
 namespace {

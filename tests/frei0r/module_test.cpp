@@ -10,8 +10,8 @@
 
 #include "tools/frei0r/params.h"
 #include "tools/frei0r/pixels.h"
-#include "tools/frei0r/tests/frei0r_host.h"
-#include "tools/frei0r/tests/reference.h"
+#include "tests/frei0r/frei0r_host.h"
+#include "tests/frei0r/reference.h"
 
 namespace vek::frei0r::testing {
 namespace {

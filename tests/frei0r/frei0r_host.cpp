@@ -1,4 +1,4 @@
-#include "tools/frei0r/tests/frei0r_host.h"
+#include "tests/frei0r/frei0r_host.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "tools/frei0r/tests/reference.h"
+#include "tests/frei0r/reference.h"
 
 #include <cstdio>
 #include <cstring>

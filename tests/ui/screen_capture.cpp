@@ -1,4 +1,4 @@
-#include "tests/windows/screen_capture.h"
+#include "tests/ui/screen_capture.h"
 
 #include <cstdio>
 
