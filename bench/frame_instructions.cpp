@@ -55,10 +55,12 @@ int main(int argc, char** argv) {
     MeasuredFrames([&](std::size_t) { return effect->RenderFrame(0, 0, pixels.data(), 0, width, height); }, frames);
     effect->Destroy(vek::kDestroyFreesMemory);
     const auto counted = static_cast<std::int64_t>(frames);
-    stores = vek::bench::CountStores(seed, width, height, counted + 1) - vek::bench::CountStores(seed, width, height, 1);
+    stores =
+        vek::bench::CountStores(seed, width, height, counted + 1) - vek::bench::CountStores(seed, width, height, 1);
   } else if (std::strcmp(mode, "store-only") == 0) {
     const vek::bench::StoreList list(seed, width, height, frames);
-    stores = MeasuredFrames([&](std::size_t k) { return list.StoreFrame(k, pixels.data(), vek::kDefaultColor); }, frames);
+    stores =
+        MeasuredFrames([&](std::size_t k) { return list.StoreFrame(k, pixels.data(), vek::kDefaultColor); }, frames);
   } else if (std::strcmp(mode, "double") == 0) {
     vek::bench::DoublePlotter plotter(seed, width, height);
     stores = MeasuredFrames([&](std::size_t) { return plotter.RenderFrame(pixels.data()); }, frames);

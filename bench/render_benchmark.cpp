@@ -53,7 +53,7 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   effect->Destroy(vek::kDestroyFreesMemory);
   ReportCosts(state, static_cast<double>(vek::bench::CountStores(frame.seed, frame.width, frame.height,
-                                                                  static_cast<std::int64_t>(state.iterations()))));
+                                                                 static_cast<std::int64_t>(state.iterations()))));
 }
 
 void BM_StoreOnly(benchmark::State& state) {
@@ -107,8 +107,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     constexpr double kNanosecondsPerSecond = 1e9;
-    std::printf("\n%-32s %12s %10s | %10s %7s | %12s %10s %7s\n", "frame", "render ns/fr", "ns/store",
-                "store-only", "ratio", "double ns/fr", "ns/store", "ratio");
+    std::printf("\n%-32s %12s %10s | %10s %7s | %12s %10s %7s\n", "frame", "render ns/fr", "ns/store", "store-only",
+                "ratio", "double ns/fr", "ns/store", "ratio");
     for (const std::string& args : frames_) {
       const auto& byName = costs_[args];
       const auto cost = [&](const char* name) {
@@ -124,8 +124,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   doubleFrame * kNanosecondsPerSecond, doubleStore * kNanosecondsPerSecond,
                   doubleFrame > 0 ? renderFrame / doubleFrame : 0.0);
     }
-    std::printf("ratio: RenderFrame's time per store over the store-only baseline's; RenderFrame's time per frame "
-                "over the double-precision plotter's.\n");
+    std::printf(
+        "ratio: RenderFrame's time per store over the store-only baseline's; RenderFrame's time per frame "
+        "over the double-precision plotter's.\n");
   }
 
  private:

@@ -54,8 +54,7 @@ void RandomizeRecords(const FractalState& state, TransformRecord* first, std::in
   }
 }
 
-void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color,
-               std::int16_t speed) {
+void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color, std::int16_t speed) {
   const Style& style = kStyles[static_cast<std::size_t>(RandomBelow(static_cast<std::int32_t>(kStyles.size())))];
   state.count = style.count;
   state.depth = style.depth;

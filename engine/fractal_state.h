@@ -34,12 +34,12 @@ inline constexpr int kMaxTransforms = 5;
 enum class RecordBlock { kDrawn = 0, kP0 = 1, kP1 = 2, kP2 = 3, kP3 = 4 };
 
 struct FractalState {
-  std::int32_t count;  // transforms, 2..5, fixed by the style
+  std::int32_t count;                                 // transforms, 2..5, fixed by the style
   std::array<TransformRecord, kRecordCount> records;  // five blocks of `count` records, then unused
-  std::int32_t depth;  // recursion depth budget of every drawing pass
-  std::uint32_t color;  // 0x00RRGGBB, written into the frame as it is
-  std::int32_t frame;  // frame within the current morph segment
-  std::int32_t speed;  // morph speed; never 0
+  std::int32_t depth;                                 // recursion depth budget of every drawing pass
+  std::uint32_t color;                                // 0x00RRGGBB, written into the frame as it is
+  std::int32_t frame;                                 // frame within the current morph segment
+  std::int32_t speed;                                 // morph speed; never 0
   std::int32_t width;
   std::int32_t height;
   std::int32_t halfWidth;   // (width - 1) / 2, truncated toward zero
@@ -86,8 +86,7 @@ void RandomizeRecords(const FractalState& state, TransformRecord* first, std::in
 
 // Fills a new state for a frame of width x height: the style draw, then all 30 records in index
 // order (331 draws). The speed goes through StateSpeed.
-void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color,
-               std::int16_t speed);
+void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color, std::int16_t speed);
 
 // Sets the frame size and the half sizes derived from it; nothing else changes.
 void SetStateSize(FractalState& state, std::int32_t width, std::int32_t height);

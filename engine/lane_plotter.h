@@ -100,7 +100,8 @@ inline FrameMapping MakeFrameMapping(std::int16_t halfX, std::int16_t halfY, std
   constexpr std::int32_t kByte = 8;
   constexpr std::int32_t kByteMask = 0xFF;
   const auto pair = [](std::int32_t x, std::int32_t y) { return SplatPoint(Wrap16(x), Wrap16(y)); };
-  const std::uint32_t centre = static_cast<std::uint32_t>(halfX) + static_cast<std::uint32_t>(halfY) * static_cast<std::uint32_t>(width);
+  const std::uint32_t centre =
+      static_cast<std::uint32_t>(halfX) + static_cast<std::uint32_t>(halfY) * static_cast<std::uint32_t>(width);
   return {pair(halfX, halfY), pair(1, -(width & kByteMask)), pair(0, -(width >> kByte)),
           _mm_set1_epi32(static_cast<std::int32_t>(centre))};
 }
@@ -116,7 +117,8 @@ inline FrameMapping MakeFrameMapping(std::int16_t halfX, std::int16_t halfY, std
   batch.images = WrapAdd(words.origin, PairOfQuotients4096(sx, sy));
   const Lanes16 q = MulTruncDiv32768(batch.images, frame.halves);
   constexpr int kByte = 8;
-  const Lanes32 offset = _mm_add_epi32(MulAddPairs(q, frame.widthLow), _mm_slli_epi32(MulAddPairs(q, frame.widthHigh), kByte));
+  const Lanes32 offset =
+      _mm_add_epi32(MulAddPairs(q, frame.widthLow), _mm_slli_epi32(MulAddPairs(q, frame.widthHigh), kByte));
   _mm_store_si128(reinterpret_cast<__m128i*>(batch.index.data()), _mm_add_epi32(frame.centreIndex, offset));
   batch.small = SmallOnEitherAxis(points, batch.images);
   return batch;
@@ -246,7 +248,8 @@ class LanePlotter {
       return;
     }
     const ImageBatch fifthOfFirst = MapBatch(words_[1], frame_, first.images);
-    const ImageBatch fifthOfFifth = MapBatch(words_[1], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images));
+    const ImageBatch fifthOfFifth =
+        MapBatch(words_[1], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images));
     VisitFirstFour<0>(first, fifthOfFirst, budget);
     sink_.Store(fifth.index[kFifth]);
     if (intoFifth) {

@@ -25,8 +25,8 @@ struct BernsteinWeights {
 
 BernsteinWeights WeightsAt(double t) {
   const double s = 1.0 - t;
-  return {static_cast<float>(s * s * s), static_cast<float>(3.0 * t * s * s),
-          static_cast<float>(3.0 * s * t * t), static_cast<float>(t * t * t)};
+  return {static_cast<float>(s * s * s), static_cast<float>(3.0 * t * s * s), static_cast<float>(3.0 * s * t * t),
+          static_cast<float>(t * t * t)};
 }
 
 }  // namespace
@@ -41,10 +41,9 @@ void InterpolateDrawnSet(FractalState& state) {
   const TransformRecord* p3 = state.Block(RecordBlock::kP3);
   for (std::int32_t j = 0; j < state.count; ++j) {
     for (const FieldPointer field : kFloatFields) {
-      const double sum = static_cast<double>(weight.p3) * (p3[j].*field) +
-                         static_cast<double>(weight.p2) * (p2[j].*field) +
-                         static_cast<double>(weight.p1) * (p1[j].*field) +
-                         static_cast<double>(weight.p0) * (p0[j].*field);
+      const double sum =
+          static_cast<double>(weight.p3) * (p3[j].*field) + static_cast<double>(weight.p2) * (p2[j].*field) +
+          static_cast<double>(weight.p1) * (p1[j].*field) + static_cast<double>(weight.p0) * (p0[j].*field);
       drawn[j].*field = static_cast<float>(sum);
     }
   }

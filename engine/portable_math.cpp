@@ -142,9 +142,7 @@ ReducedAngle ReduceByHalfPi(double x) {
   return {quadrant, head, (r - head) - w};
 }
 
-ReducedAngle ReduceSupportedAngle(double x) {
-  return ReduceByHalfPi(Magnitude(x) < kLargestReducedAngle ? x : 0.0);
-}
+ReducedAngle ReduceSupportedAngle(double x) { return ReduceByHalfPi(Magnitude(x) < kLargestReducedAngle ? x : 0.0); }
 
 }  // namespace
 
@@ -188,20 +186,28 @@ double PortableExp(double x) {
 double PortableSin(double x) {
   const ReducedAngle a = ReduceSupportedAngle(x);
   switch (a.quadrant & 3) {
-    case 0: return KernelSin(a.head, a.tail);
-    case 1: return KernelCos(a.head, a.tail);
-    case 2: return -KernelSin(a.head, a.tail);
-    default: return -KernelCos(a.head, a.tail);
+    case 0:
+      return KernelSin(a.head, a.tail);
+    case 1:
+      return KernelCos(a.head, a.tail);
+    case 2:
+      return -KernelSin(a.head, a.tail);
+    default:
+      return -KernelCos(a.head, a.tail);
   }
 }
 
 double PortableCos(double x) {
   const ReducedAngle a = ReduceSupportedAngle(x);
   switch (a.quadrant & 3) {
-    case 0: return KernelCos(a.head, a.tail);
-    case 1: return -KernelSin(a.head, a.tail);
-    case 2: return -KernelCos(a.head, a.tail);
-    default: return KernelSin(a.head, a.tail);
+    case 0:
+      return KernelCos(a.head, a.tail);
+    case 1:
+      return -KernelSin(a.head, a.tail);
+    case 2:
+      return -KernelCos(a.head, a.tail);
+    default:
+      return KernelSin(a.head, a.tail);
   }
 }
 

@@ -54,8 +54,8 @@ struct FrameSink {
 // The per-effect fields of a drawing pass.
 struct DrawPass {
   FractalState* drawState = nullptr;  // the state being drawn; never owned
-  std::int16_t halfX = 0;  // low 16 bits of the state's halfWidth
-  std::int16_t halfY = 0;  // low 16 bits of the state's halfHeight
+  std::int16_t halfX = 0;             // low 16 bits of the state's halfWidth
+  std::int16_t halfY = 0;             // low 16 bits of the state's halfHeight
 
   // Plots the state's drawn set over whatever `frame` holds (state.width x state.height pixels).
   // A null frame, or a size outside 1..65536 on either side, is not drawn at all.
@@ -85,8 +85,7 @@ inline std::size_t DrawPass::PixelIndex(Point16 image) const {
   constexpr std::int32_t kPlaneHalf = 32768;
   const std::int32_t column = halfX + image.x * halfX / kPlaneHalf;
   const std::int32_t row = halfY - image.y * halfY / kPlaneHalf;
-  return static_cast<std::size_t>(column) +
-         static_cast<std::size_t>(row) * static_cast<std::size_t>(drawState->width);
+  return static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(drawState->width);
 }
 
 // Plots from points one image at a time, for any count of transforms and any frame size: the
@@ -126,15 +125,24 @@ void DrawPass::WithPlotter(Sink& sink, Plot&& plot) const {
       plot(plotter);
     };
     switch (state.count) {
-      case 1: return withCount.template operator()<1>();
-      case 2: return withCount.template operator()<2>();
-      case 3: return withCount.template operator()<3>();
-      case 4: return withCount.template operator()<4>();
-      case 5: return withCount.template operator()<5>();
-      case 6: return withCount.template operator()<6>();
-      case 7: return withCount.template operator()<7>();
-      case 8: return withCount.template operator()<8>();
-      default: break;
+      case 1:
+        return withCount.template operator()<1>();
+      case 2:
+        return withCount.template operator()<2>();
+      case 3:
+        return withCount.template operator()<3>();
+      case 4:
+        return withCount.template operator()<4>();
+      case 5:
+        return withCount.template operator()<5>();
+      case 6:
+        return withCount.template operator()<6>();
+      case 7:
+        return withCount.template operator()<7>();
+      case 8:
+        return withCount.template operator()<8>();
+      default:
+        break;
     }
   }
 #endif

@@ -31,12 +31,13 @@ constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // Frame sides at the edges of what the effect draws, besides any 32-bit value.
-constexpr std::array<std::int32_t, 16> kEdgeSides = {
-    kInt32Min, -65536, -2, -1, 0, 1, 2, 3, 16, 480, 640, 65535, 65536, 65537, 1 << 20, kInt32Max};
+constexpr std::array<std::int32_t, 16> kEdgeSides = {kInt32Min, -65536, -2,  -1,    0,     1,     2,       3,
+                                                     16,        480,    640, 65535, 65536, 65537, 1 << 20, kInt32Max};
 constexpr std::uint32_t kLargestPlainSide = 1024;
 
 // Speeds as stored settings can give them: the panel's range, 0, negative, and above 1000.
-constexpr std::array<std::int16_t, 14> kEdgeSpeeds = {-32768, -1000, -1, 0, 1, 2, 6, 18, 19, 20, 500, 1000, 1001, 32767};
+constexpr std::array<std::int16_t, 14> kEdgeSpeeds = {-32768, -1000, -1, 0,   1,    2,    6,
+                                                      18,     19,    20, 500, 1000, 1001, 32767};
 // What a user can type into the speed box, read as an unsigned number.
 constexpr std::array<std::uint32_t, 8> kEdgeSpeedEntries = {0, 1, 6, 19, 20, 1000, 0x7FFFFFFF, 0xFFFFFFFF};
 
@@ -84,9 +85,12 @@ void Release(FractalEffect* effect) { static_cast<vek::EffectBase*>(effect)->Des
 
 std::int32_t FrameSide(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange<unsigned>(0, 2)) {
-    case 0: return input.PickValueInArray(kEdgeSides);
-    case 1: return static_cast<std::int32_t>(input.ConsumeIntegralInRange<std::uint32_t>(1, kLargestPlainSide));
-    default: return ConsumeSigned<std::int32_t>(input);
+    case 0:
+      return input.PickValueInArray(kEdgeSides);
+    case 1:
+      return static_cast<std::int32_t>(input.ConsumeIntegralInRange<std::uint32_t>(1, kLargestPlainSide));
+    default:
+      return ConsumeSigned<std::int32_t>(input);
   }
 }
 
@@ -95,7 +99,8 @@ void LoadRawBlob(FractalEffect& effect, FuzzedDataProvider& input) {
   const bool negative = input.ConsumeBool();
   constexpr std::uint32_t kSignBit = 0x80000000;
   const auto negativeLength = static_cast<std::int32_t>(input.ConsumeIntegral<std::uint32_t>() | kSignBit);
-  const std::vector<unsigned char> blob = input.ConsumeBytes<unsigned char>(input.ConsumeIntegralInRange<std::size_t>(0, kMaxBlobBytes));
+  const std::vector<unsigned char> blob =
+      input.ConsumeBytes<unsigned char>(input.ConsumeIntegralInRange<std::size_t>(0, kMaxBlobBytes));
   const std::uint32_t enabled = effect.enabled;
   const std::uint32_t color = effect.color;
   const std::int16_t speed = effect.speed;
@@ -110,7 +115,8 @@ void LoadRawBlob(FractalEffect& effect, FuzzedDataProvider& input) {
 void LoadSettingsBlob(FractalEffect& effect, FuzzedDataProvider& input) {
   const std::uint32_t enabled = input.ConsumeIntegral<std::uint32_t>();
   const std::uint32_t color = input.ConsumeIntegral<std::uint32_t>();
-  const std::int16_t speed = input.ConsumeBool() ? input.PickValueInArray(kEdgeSpeeds) : ConsumeSigned<std::int16_t>(input);
+  const std::int16_t speed =
+      input.ConsumeBool() ? input.PickValueInArray(kEdgeSpeeds) : ConsumeSigned<std::int16_t>(input);
   const vek::SettingsBlob blob = vek::EncodeSettings(enabled, color, speed);
   effect.LoadSettings(blob.data(), vek::kSettingsSize);
   Require(effect.enabled == enabled && effect.color == color && effect.speed == speed, "a full blob was not taken");
@@ -200,18 +206,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FractalEffect* effect = Create(input.ConsumeIntegral<std::uint32_t>());
   for (std::size_t step = 0; step < kMaxOperations && input.remaining_bytes() > 0; ++step) {
     switch (input.ConsumeEnum<Operation>()) {
-      case Operation::kLoadRawBlob: LoadRawBlob(*effect, input); break;
-      case Operation::kLoadSettingsBlob: LoadSettingsBlob(*effect, input); break;
-      case Operation::kRenderFrame: RenderFrame(*effect, input); break;
-      case Operation::kSaveSettings: SaveSettings(*effect); break;
-      case Operation::kEnterSpeed: EnterSpeed(*effect, input); break;
-      case Operation::kChooseColor: ChooseColor(*effect, input); break;
-      case Operation::kToggleEnable: vek::ApplyEnableCheckBox(*effect, input.ConsumeBool()); break;
+      case Operation::kLoadRawBlob:
+        LoadRawBlob(*effect, input);
+        break;
+      case Operation::kLoadSettingsBlob:
+        LoadSettingsBlob(*effect, input);
+        break;
+      case Operation::kRenderFrame:
+        RenderFrame(*effect, input);
+        break;
+      case Operation::kSaveSettings:
+        SaveSettings(*effect);
+        break;
+      case Operation::kEnterSpeed:
+        EnterSpeed(*effect, input);
+        break;
+      case Operation::kChooseColor:
+        ChooseColor(*effect, input);
+        break;
+      case Operation::kToggleEnable:
+        vek::ApplyEnableCheckBox(*effect, input.ConsumeBool());
+        break;
       case Operation::kRecreate:
         Release(effect);
         effect = Create(input.ConsumeIntegral<std::uint32_t>());
         break;
-      case Operation::kDescribe: Describe(*effect); break;
+      case Operation::kDescribe:
+        Describe(*effect);
+        break;
     }
   }
   Release(effect);

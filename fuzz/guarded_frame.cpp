@@ -1,7 +1,7 @@
 #include "fuzz/guarded_frame.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,8 +31,8 @@ GuardedFrame::GuardedFrame(std::int32_t width, std::int32_t height, std::uint32_
   dataBytes_ = RoundUp(guardBytes + pixelCount_ * sizeof(std::uint32_t) + guardBytes, page);
   mappingBytes_ = page + dataBytes_ + page;
   // Reserved without backing: only the pages the frame writes (and the filled ones) take memory.
-  void* mapping = mmap(nullptr, mappingBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+  void* mapping =
+      mmap(nullptr, mappingBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapping == MAP_FAILED) {
     std::abort();
   }

@@ -28,20 +28,19 @@ class FractalEffect final : public EffectBase {
 
   void* VEK_THISCALL Destroy(std::uint32_t flags) override;
   std::int32_t VEK_THISCALL RenderFrame(std::uint32_t ignored1, std::uint32_t ignored2, std::uint32_t* frame,
-                                        std::uint32_t ignored4, std::int32_t width,
-                                        std::int32_t height) override;
+                                        std::uint32_t ignored4, std::int32_t width, std::int32_t height) override;
   HWND VEK_THISCALL OpenConfig(HINSTANCE instance, HWND parent) override;
   const char* VEK_THISCALL GetDescription() override;
   void VEK_THISCALL LoadSettings(const unsigned char* data, std::int32_t length) override;
   std::int32_t VEK_THISCALL SaveSettings(unsigned char* buffer) override;
 
   FractalState* state = nullptr;  // owned; null until the first enabled frame builds it
-  DrawPass pass;  // drawState, halfX and halfY of the current drawing pass
-  std::int32_t lastWidth = 0;  // the size the state's size fields were last set for
+  DrawPass pass;                  // drawState, halfX and halfY of the current drawing pass
+  std::int32_t lastWidth = 0;     // the size the state's size fields were last set for
   std::int32_t lastHeight = 0;
   std::uint32_t enabled = kDefaultEnabled;  // nonzero: draw
-  std::uint32_t built = 0;  // 1 once the state is filled, for the rest of the effect's life
-  std::uint32_t color = kDefaultColor;  // 0x00RRGGBB
+  std::uint32_t built = 0;                  // 1 once the state is filled, for the rest of the effect's life
+  std::uint32_t color = kDefaultColor;      // 0x00RRGGBB
   std::int16_t speed = kDefaultSpeed;
 
  private:

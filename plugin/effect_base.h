@@ -33,9 +33,8 @@ class EffectBase {
 
   // Slot 1. Called once per frame with the frame's 32-bit pixels, width x height, row-major.
   // The ignored arguments are one 32-bit word each. Returns 0.
-  virtual std::int32_t VEK_THISCALL RenderFrame(std::uint32_t ignored1, std::uint32_t ignored2,
-                                                std::uint32_t* frame, std::uint32_t ignored4,
-                                                std::int32_t width, std::int32_t height) = 0;
+  virtual std::int32_t VEK_THISCALL RenderFrame(std::uint32_t ignored1, std::uint32_t ignored2, std::uint32_t* frame,
+                                                std::uint32_t ignored4, std::int32_t width, std::int32_t height) = 0;
 
   // Slot 2. Called when the host wants the configuration panel, as a child of `parent`; the host
   // shows, places and destroys it. Returns the panel, or null.
@@ -62,6 +61,6 @@ static_assert(sizeof(EffectBase) == sizeof(void*), "EffectBase must hold only th
 
 // The factory: with a buffer (of at least 17 bytes) it copies the description there and returns
 // null; with null it creates an effect, or returns null when that fails.
-using EffectFactory = EffectBase* (VEK_CDECL*)(char* description);
+using EffectFactory = EffectBase*(VEK_CDECL*)(char* description);
 
 }  // namespace vek

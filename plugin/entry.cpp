@@ -22,7 +22,7 @@ EffectBase* CreateSeededEffect(std::uint32_t seed) { return new (std::nothrow) F
 }  // namespace vek
 
 extern "C" std::int32_t _AVS_APE_RetrFunc(std::uint32_t /*ignored*/, const char** uniqueId,
-                                         vek::EffectFactory* factory) {
+                                          vek::EffectFactory* factory) {
   *uniqueId = vek::kUniqueId;
   *factory = &vek::CreateOrDescribe;
   return 1;

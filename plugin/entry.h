@@ -21,4 +21,4 @@ EffectBase* CreateSeededEffect(std::uint32_t seed);
 
 // The export: stores the unique identifier and the factory, returns 1. Allocates nothing.
 extern "C" std::int32_t VEK_CDECL _AVS_APE_RetrFunc(std::uint32_t ignored, const char** uniqueId,
-                                                  vek::EffectFactory* factory);
+                                                    vek::EffectFactory* factory);

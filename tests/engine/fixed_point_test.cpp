@@ -10,23 +10,33 @@ namespace vek {
 namespace {
 
 TEST(FixedPoint, Wrap16KeepsTheLow16BitsAsSigned) {
-  struct Case { std::int32_t in; std::int16_t out; };
-  for (const Case c : {Case{0, 0}, Case{32767, 32767}, Case{32768, -32768}, Case{-32769, 32767},
-                       Case{65536, 0}, Case{-65536, 0}, Case{16384 + 16384, -32768}, Case{98304, -32768}}) {
+  struct Case {
+    std::int32_t in;
+    std::int16_t out;
+  };
+  for (const Case c : {Case{0, 0}, Case{32767, 32767}, Case{32768, -32768}, Case{-32769, 32767}, Case{65536, 0},
+                       Case{-65536, 0}, Case{16384 + 16384, -32768}, Case{98304, -32768}}) {
     EXPECT_EQ(Wrap16(c.in), c.out) << c.in;
   }
 }
 
 TEST(FixedPoint, TruncDiv4096RoundsTowardZero) {
-  struct Case { std::int32_t in; std::int32_t out; };
-  for (const Case c : {Case{4095, 0}, Case{-4095, 0}, Case{4096, 1}, Case{-4097, -1}, Case{-388352, -94},
-                       Case{11028480, 2692}}) {
+  struct Case {
+    std::int32_t in;
+    std::int32_t out;
+  };
+  for (const Case c :
+       {Case{4095, 0}, Case{-4095, 0}, Case{4096, 1}, Case{-4097, -1}, Case{-388352, -94}, Case{11028480, 2692}}) {
     EXPECT_EQ(TruncDiv4096(c.in), c.out) << c.in;
   }
 }
 
 TEST(FixedPoint, ToQ12TruncatesTowardZeroThenWraps) {
-  struct Case { const char* name; double in; std::int16_t out; };
+  struct Case {
+    const char* name;
+    double in;
+    std::int16_t out;
+  };
   const Case cases[] = {
       {"one", 1.0, 4096},
       {"float nearest -0.3", static_cast<double>(-0.3f), -1228},

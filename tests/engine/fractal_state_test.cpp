@@ -24,7 +24,10 @@ std::uint32_t SeedForSignedDraw(std::int32_t magnitude, bool odd) {
 }
 
 TEST(Styles, TableHoldsTheExactConstants) {
-  struct Row { std::int32_t count, depth; std::uint32_t base, spread1, spread2; };
+  struct Row {
+    std::int32_t count, depth;
+    std::uint32_t base, spread1, spread2;
+  };
   const Row rows[] = {{2, 10, 0x3F333333, 0x3E99999A, 0x3ECCCCCD},
                       {3, 6, 0x3F19999A, 0x3ECCCCCD, 0x3E99999A},
                       {4, 4, 0x3F000000, 0x3ECCCCCD, 0x3E99999A},
@@ -48,16 +51,23 @@ TEST(Draws, ZeroMagnitudeGivesTheBaseAndStillTakesTheSignDraw) {
 }
 
 TEST(Draws, FullMagnitudeReachesTheSpreadExactly) {
-  struct Case { const char* name; float base, spread, k; };
-  const Case cases[] = {{"origin", 0.0f, 0.8f, 4.0f}, {"scale1 of style 0", 0.7f, 0.3f, 3.0f},
-                        {"scale1 of style 1", 0.6f, 0.4f, 3.0f}, {"angle degrees", 0.0f, 360.0f, 4.0f}};
+  struct Case {
+    const char* name;
+    float base, spread, k;
+  };
+  const Case cases[] = {{"origin", 0.0f, 0.8f, 4.0f},
+                        {"scale1 of style 0", 0.7f, 0.3f, 3.0f},
+                        {"scale1 of style 1", 0.6f, 0.4f, 3.0f},
+                        {"angle degrees", 0.0f, 360.0f, 4.0f}};
   for (const Case& c : cases) {
     SeedRandom(SeedForSignedDraw(kRandomMax, true));
     EXPECT_EQ(static_cast<float>(DrawSigned(c.base, c.spread, c.k)),
-              static_cast<float>(static_cast<double>(c.base) + c.spread)) << c.name;
+              static_cast<float>(static_cast<double>(c.base) + c.spread))
+        << c.name;
     SeedRandom(SeedForSignedDraw(kRandomMax, false));
     EXPECT_EQ(static_cast<float>(DrawSigned(c.base, c.spread, c.k)),
-              static_cast<float>(static_cast<double>(c.base) - c.spread)) << c.name;
+              static_cast<float>(static_cast<double>(c.base) - c.spread))
+        << c.name;
   }
   SeedRandom(SeedForSignedDraw(kRandomMax, true));
   EXPECT_EQ(Bits(static_cast<float>(DrawSigned(0.0f, 0.8f, 4.0f))), 0x3F4CCCCDu);
@@ -78,7 +88,10 @@ TEST(Draws, PositiveTakesOneDrawAndNeverFallsBelowItsBase) {
 
 // At u = 0.5 the weight is about 0.64 for k = 4, 0.56 for k = 3 and 0.46 for k = 2.
 TEST(Draws, SkewWeightAtTheMiddleDraw) {
-  struct Case { float k; double weight; };
+  struct Case {
+    float k;
+    double weight;
+  };
   for (const Case c : {Case{4.0f, 0.6439}, Case{3.0f, 0.5553}, Case{2.0f, 0.4551}}) {
     SeedRandom(*SeedWhoseDrawsStartWith(16384, [](const auto&) { return true; }));
     EXPECT_NEAR(DrawPositive(0.0f, 1.0f, c.k), c.weight, 1e-3) << c.k;
@@ -141,9 +154,11 @@ TEST(Build, ZeroSpeedRunsAtTheDefaultOtherSpeedsAsTheyAre) {
 }
 
 TEST(Size, HalfSizesTruncateTowardZero) {
-  struct Case { std::int32_t side, half; };
-  for (const Case c : {Case{640, 319}, Case{480, 239}, Case{641, 320}, Case{1, 0}, Case{0, 0}, Case{2, 0},
-                       Case{-1, -1}, Case{65536, 32767}, Case{INT32_MIN, -1073741824}}) {
+  struct Case {
+    std::int32_t side, half;
+  };
+  for (const Case c : {Case{640, 319}, Case{480, 239}, Case{641, 320}, Case{1, 0}, Case{0, 0}, Case{2, 0}, Case{-1, -1},
+                       Case{65536, 32767}, Case{INT32_MIN, -1073741824}}) {
     FractalState state{};
     state.frame = 7;
     state.count = 3;

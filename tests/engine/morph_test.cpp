@@ -157,7 +157,10 @@ TEST_F(MorphTest, SpeedsBeyondTheRangeRollOverEveryFrame) {
 }
 
 TEST_F(MorphTest, SegmentLengthsFollowTheSpeed) {
-  struct Case { std::int16_t speed; int lastFrame; };
+  struct Case {
+    std::int16_t speed;
+    int lastFrame;
+  };
   for (const Case c : {Case{6, 166}, Case{19, 52}, Case{501, 1}, Case{1000, 1}}) {
     BuildWithSpeed(c.speed);
     int frames = 0;

@@ -104,7 +104,10 @@ TEST(MapPoint, IdentityAndWrapAround) {
 TEST(PixelMapping, Table640x480) {
   FractalState state = StateOf(TransformRecord{}, 2, 640, 480);
   const DrawPass pass = PassFor(state);
-  struct Case { std::int16_t coordinate; std::size_t column, row; };
+  struct Case {
+    std::int16_t coordinate;
+    std::size_t column, row;
+  };
   const Case cases[] = {{-32768, 0, 478}, {-4096, 280, 268}, {-1000, 310, 246}, {0, 319, 239},
                         {1, 319, 239},    {4096, 358, 210},  {32767, 637, 1}};
   for (const Case& c : cases) {
@@ -115,7 +118,10 @@ TEST(PixelMapping, Table640x480) {
 }
 
 TEST(PixelMapping, TinyFramesCollapseOntoColumnAndRowZero) {
-  struct Case { std::int32_t width, height; bool columnZero, rowZero; };
+  struct Case {
+    std::int32_t width, height;
+    bool columnZero, rowZero;
+  };
   for (const Case c : {Case{1, 1, true, true}, Case{2, 480, true, false}, Case{640, 2, false, true}}) {
     FractalState state = StateOf(TransformRecord{}, 2, c.width, c.height);
     const DrawPass pass = PassFor(state);
@@ -143,13 +149,15 @@ TEST(PlotRecursive, BudgetZeroStoresCountPixelsAndRecursesNowhere) {
 
 // One record mapping every point to a fixed image: from that image the step is 0 and small.
 TEST(PlotRecursive, StepsDecideRecursionOnBothAxes) {
-  struct Case { const char* name; std::int16_t fromX, fromY; std::size_t stores; };
+  struct Case {
+    const char* name;
+    std::int16_t fromX, fromY;
+    std::size_t stores;
+  };
   // The constant map's image is (0, 0) (origin words 0, scales 0).
   const Case cases[] = {
-      {"one unit left and below: recursed", 1, 1, 2},
-      {"one unit right: stored only", -1, 1, 1},
-      {"one unit above: stored only", 1, -1, 1},
-      {"sixteen away on both: recursed", -16, -16, 2},
+      {"one unit left and below: recursed", 1, 1, 2}, {"one unit right: stored only", -1, 1, 1},
+      {"one unit above: stored only", 1, -1, 1},      {"sixteen away on both: recursed", -16, -16, 2},
       {"fifteen away: stored only", -15, -15, 1},
   };
   FractalState state = StateOf(TransformRecord{}, 1, 64, 64);
@@ -207,8 +215,8 @@ TEST(DrawFrame, StoresTheStateColourWholeAndOnlyInFramesItFits) {
     EXPECT_EQ(frame[row * 640 + 639], 0x12345678u) << "last column";
   }
 
-  for (const auto& [width, height] : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, 10},
-                                     std::pair{65537, 1}, std::pair{1, 65537}}) {
+  for (const auto& [width, height] :
+       {std::pair{0, 480}, std::pair{640, 0}, std::pair{-5, 10}, std::pair{65537, 1}, std::pair{1, 65537}}) {
     SetStateSize(state, width, height);
     std::uint32_t guard = 0x12345678;
     pass.DrawFrame(state, &guard);

@@ -20,8 +20,11 @@ using testing::RecordingSink;
 using testing::ReferencePlotter;
 
 TEST(StoreOrder, DrawAttractorMatchesTheReferenceStoreForStore) {
-  struct Size { std::int32_t width, height; };
-  const Size sizes[] = {{1, 1}, {2, 2}, {3, 3}, {7, 5}, {640, 480}, {1920, 1080}, {65536, 1}, {1, 65536}, {65536, 65536}};
+  struct Size {
+    std::int32_t width, height;
+  };
+  const Size sizes[] = {{1, 1},       {2, 2},     {3, 3},     {7, 5},        {640, 480},
+                        {1920, 1080}, {65536, 1}, {1, 65536}, {65536, 65536}};
   // Speeds as a state can hold them; 1001 and -1 roll over on every frame.
   const std::int16_t speeds[] = {1, 6, 19, 1001, -1};
   constexpr int kSeeds = 12;

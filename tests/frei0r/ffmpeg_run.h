@@ -12,9 +12,9 @@ namespace vek::frei0r::testing {
 struct ProgramResult {
   bool exited = false;  // ended by exiting, not by a signal
   int exitCode = -1;
-  std::string errors;  // its standard error
-  std::string output;  // its standard output, when it is not split into frames
-  std::size_t frames = 0;  // whole frames of standard output
+  std::string errors;             // its standard error
+  std::string output;             // its standard output, when it is not split into frames
+  std::size_t frames = 0;         // whole frames of standard output
   std::size_t leftoverBytes = 0;  // bytes after the last whole frame
 };
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/frei0r/pixels.h"
 #include "tests/frei0r/ffmpeg_run.h"
 #include "tests/frei0r/reference.h"
+#include "tools/frei0r/pixels.h"
 
 namespace vek::frei0r::testing {
 namespace {
@@ -33,8 +33,8 @@ std::string Size(std::int32_t width, std::int32_t height) {
 
 // The lavfi graph of the source module with its parameters, 25 frames a second.
 std::string SourceGraph(std::int32_t width, std::int32_t height, const std::vector<std::string>& params) {
-  return "frei0r_src=size=" + Size(width, height) + ":framerate=25:filter_name=vek_source:filter_params=" +
-         Join(params, "|");
+  return "frei0r_src=size=" + Size(width, height) +
+         ":framerate=25:filter_name=vek_source:filter_params=" + Join(params, "|");
 }
 
 std::string FilterGraph(const std::vector<std::string>& params) {
@@ -81,9 +81,9 @@ std::vector<std::uint32_t> Pixels(const unsigned char* frame, std::size_t count)
 }
 
 std::map<std::string, std::string> ProbeVideo(const std::filesystem::path& file) {
-  const ProgramResult probe = RunFfprobe({"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                          "stream=width,height,nb_read_frames", "-of", "default=noprint_wrappers=1",
-                                          file.string()});
+  const ProgramResult probe =
+      RunFfprobe({"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=width,height,nb_read_frames", "-of", "default=noprint_wrappers=1", file.string()});
   std::map<std::string, std::string> fields;
   std::istringstream lines(probe.output);
   for (std::string line; std::getline(lines, line);) {
@@ -99,10 +99,10 @@ TEST(Ffmpeg, SourceRendersTheGoldenRunsFrameForFrame) {
                            "five_transforms_1920x1080_speed10.txt"}) {
     const auto golden = LoadGolden(name);
     const DirectRun run = AsDirectRun(golden);
-    const auto graph = SourceGraph(run.width, run.height,
-                                   {ColorText(run.color), SpeedText(run.speed), std::to_string(run.seed)});
-    const HashedRun ffmpeg = RunHashed(Concat({"-f", "lavfi", "-i", graph}, RawFrames(run.frames)), run.width,
-                                       run.height);
+    const auto graph =
+        SourceGraph(run.width, run.height, {ColorText(run.color), SpeedText(run.speed), std::to_string(run.seed)});
+    const HashedRun ffmpeg =
+        RunHashed(Concat({"-f", "lavfi", "-i", graph}, RawFrames(run.frames)), run.width, run.height);
     ASSERT_EQ(ffmpeg.result.exitCode, 0) << name << ffmpeg.result.errors;
     EXPECT_EQ(ffmpeg.hashes, golden.frameHashes) << name;
   }
@@ -112,9 +112,9 @@ TEST(Ffmpeg, FilterOverBlackFramesGivesTheGoldenFrames) {
   const auto golden = LoadGolden("two_transforms_640x480_speed6.txt");
   const DirectRun run = AsDirectRun(golden);
   const auto filter = FilterGraph({ColorText(run.color), SpeedText(run.speed), std::to_string(run.seed)});
-  const HashedRun ffmpeg = RunHashed(
-      Concat({"-f", "lavfi", "-i", BlackInput(run.width, run.height), "-vf", filter}, RawFrames(run.frames)),
-      run.width, run.height);
+  const HashedRun ffmpeg =
+      RunHashed(Concat({"-f", "lavfi", "-i", BlackInput(run.width, run.height), "-vf", filter}, RawFrames(run.frames)),
+                run.width, run.height);
   ASSERT_EQ(ffmpeg.result.exitCode, 0) << ffmpeg.result.errors;
   EXPECT_EQ(ffmpeg.hashes, golden.frameHashes);
 }
@@ -129,7 +129,10 @@ TEST(Ffmpeg, ASeedGivesTheFramesOfADirectRun) {
 }
 
 TEST(Ffmpeg, FrameCountAndSizeFollowTheCommandLineForAnySize) {
-  struct Case { std::int32_t width, height; std::size_t frames; };
+  struct Case {
+    std::int32_t width, height;
+    std::size_t frames;
+  };
   const Case cases[] = {{1, 1, 3}, {7, 5, 10}, {65, 33, 4}, {2, 600, 3}, {320, 240, 25}, {1000, 8, 2}};
   for (const Case& c : cases) {
     const std::vector<std::vector<std::string>> commands = {
@@ -176,21 +179,24 @@ TEST(Ffmpeg, FilterDrawsOverVideoAndLeavesTheRestAsItCame) {
             [&](std::size_t, const unsigned char* frame) { incoming.push_back(Pixels(frame, kPixels)); });
   ASSERT_EQ(incoming.size(), kFrames);
 
-  struct Case { const char* enable; bool draws; };
+  struct Case {
+    const char* enable;
+    bool draws;
+  };
   for (const Case c : {Case{"y", true}, Case{"n", false}}) {
     const auto filter = FilterGraph({ColorText(kGreen), "0.5", "8", c.enable});
-    const ProgramResult result = RunFfmpeg(
-        Concat(Concat(video, {"-vf", filter}), RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
-        [&](std::size_t index, const unsigned char* frame) {
-          std::size_t drawn = 0;
-          const std::vector<std::uint32_t> pixels = Pixels(frame, kPixels);
-          for (std::size_t i = 0; i < kPixels; ++i) {
-            if (pixels[i] == incoming[index][i]) continue;
-            ASSERT_EQ(pixels[i], OpaqueBgraPixel(kGreen)) << "frame " << index << " pixel " << i;
-            ++drawn;
-          }
-          EXPECT_EQ(drawn > 0, c.draws) << "frame " << index;
-        });
+    const ProgramResult result =
+        RunFfmpeg(Concat(Concat(video, {"-vf", filter}), RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
+                  [&](std::size_t index, const unsigned char* frame) {
+                    std::size_t drawn = 0;
+                    const std::vector<std::uint32_t> pixels = Pixels(frame, kPixels);
+                    for (std::size_t i = 0; i < kPixels; ++i) {
+                      if (pixels[i] == incoming[index][i]) continue;
+                      ASSERT_EQ(pixels[i], OpaqueBgraPixel(kGreen)) << "frame " << index << " pixel " << i;
+                      ++drawn;
+                    }
+                    EXPECT_EQ(drawn > 0, c.draws) << "frame " << index;
+                  });
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.frames, kFrames);
   }
@@ -206,10 +212,10 @@ TEST(Ffmpeg, CommandsBetweenFramesReachTheRunningDrawingAsThePanelsChangesWould)
                                "1.2 frei0r filter_params " + green + "|" + slow + "|5|n;" +
                                "1.6 frei0r filter_params " + green + "|" + slow + "|5|y'";
   const auto filter = FilterGraph({ColorText(kRed), SpeedText(kFastSpeed), "5"});
-  const HashedRun ffmpeg = RunHashed(Concat({"-f", "lavfi", "-i", BlackInput(run.width, run.height), "-vf",
-                                             commands + "," + filter},
-                                            RawFrames(run.frames)),
-                                     run.width, run.height);
+  const HashedRun ffmpeg =
+      RunHashed(Concat({"-f", "lavfi", "-i", BlackInput(run.width, run.height), "-vf", commands + "," + filter},
+                       RawFrames(run.frames)),
+                run.width, run.height);
   ASSERT_EQ(ffmpeg.result.exitCode, 0) << ffmpeg.result.errors;
   EXPECT_EQ(ffmpeg.hashes, RenderDirect(run));
 }
@@ -232,8 +238,7 @@ TEST(Ffmpeg, TwoInstancesInOneGraphEachDrawTheirOwnTheSameEveryRun) {
     const ProgramResult result = RunFfmpeg(
         Concat({"-filter_complex", graph}, RawFrames(kFrames)), FrameBytes(2 * kWidth, kHeight),
         [&](std::size_t index, const unsigned char* frame) {
-          std::vector<std::uint32_t> halves[2] = {std::vector<std::uint32_t>(kHalf),
-                                                  std::vector<std::uint32_t>(kHalf)};
+          std::vector<std::uint32_t> halves[2] = {std::vector<std::uint32_t>(kHalf), std::vector<std::uint32_t>(kHalf)};
           const std::vector<std::uint32_t> both = Pixels(frame, 2 * kHalf);
           for (std::size_t row = 0; row < static_cast<std::size_t>(kHeight); ++row) {
             for (std::size_t half = 0; half < 2; ++half) {
@@ -261,7 +266,10 @@ TEST(Ffmpeg, TwoInstancesInOneGraphEachDrawTheirOwnTheSameEveryRun) {
 }
 
 TEST(Ffmpeg, BadParametersAreReportedByFfmpegWhichExitsCleanly) {
-  struct Case { std::vector<std::string> input; const char* message; };
+  struct Case {
+    std::vector<std::string> input;
+    const char* message;
+  };
   const Case cases[] = {
       {{"-f", "lavfi", "-i", SourceGraph(64, 48, {"notacolour"})}, "Invalid value 'notacolour' for parameter 'color'"},
       {{"-f", "lavfi", "-i", SourceGraph(64, 48, {"red", "fast"})}, "Invalid value 'fast' for parameter 'speed'"},
@@ -308,14 +316,12 @@ TEST(Ffmpeg, ReadmeCommandsRenderAnMp4AndDrawOverIt) {
   const std::filesystem::path directory = directoryTemplate;
   const std::filesystem::path rendered = directory / "vek.mp4";
   const std::filesystem::path over = directory / "vek_over.mp4";
-  const ProgramResult render = RunFfmpeg(
-      {"-y", "-f", "lavfi", "-i", SourceGraph(320, 240, {"0xff8000", "0.5", "42"}), "-t", "2", "-pix_fmt", "yuv420p",
-       rendered.string()},
-      0, nullptr);
+  const ProgramResult render = RunFfmpeg({"-y", "-f", "lavfi", "-i", SourceGraph(320, 240, {"0xff8000", "0.5", "42"}),
+                                          "-t", "2", "-pix_fmt", "yuv420p", rendered.string()},
+                                         0, nullptr);
   ASSERT_EQ(render.exitCode, 0) << render.errors;
   const ProgramResult draw = RunFfmpeg(
-      {"-y", "-i", rendered.string(), "-vf", FilterGraph({"0x00ff00", "0.9", "7"}) + ",format=yuv420p",
-       over.string()},
+      {"-y", "-i", rendered.string(), "-vf", FilterGraph({"0x00ff00", "0.9", "7"}) + ",format=yuv420p", over.string()},
       0, nullptr);
   ASSERT_EQ(draw.exitCode, 0) << draw.errors;
   for (const auto& file : {rendered, over}) {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/frei0r/params.h"
-#include "tools/frei0r/pixels.h"
 #include "tests/frei0r/frei0r_host.h"
 #include "tests/frei0r/reference.h"
+#include "tools/frei0r/params.h"
+#include "tools/frei0r/pixels.h"
 
 namespace vek::frei0r::testing {
 namespace {
@@ -62,7 +62,12 @@ Frame PatternFrame() {
 }
 
 TEST(Module, DescribesItselfToTheHost) {
-  struct Case { const Module* module; int type; const char* name; int params; };
+  struct Case {
+    const Module* module;
+    int type;
+    const char* name;
+    int params;
+  };
   const Case cases[] = {{&SourceModule(), F0R_PLUGIN_TYPE_SOURCE, "vek source", 5},
                         {&FilterModule(), F0R_PLUGIN_TYPE_FILTER, "vek filter", 4}};
   const char* names[] = {"color", "speed", "seed", "enable", "background"};
@@ -111,7 +116,7 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   source.SetText(kSeedParam, "42");
   source.SetDouble(kEnableParam, 0.25);
   source.SetColor(kBackgroundParam, kNavy);
-  source.SetDouble(5, 1.0);  // no such parameter
+  source.SetDouble(5, 1.0);         // no such parameter
   source.Update(nullptr, nullptr);  // no frame to write: nothing happens
   EXPECT_EQ(ColorFromParam(source.GetColor(kColorParam)), 0x0012AB34u);
   EXPECT_DOUBLE_EQ(source.GetDouble(kSpeedParam), 0.5);
@@ -135,10 +140,20 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
 }
 
 TEST(Instance, ConstructsForEverySizeTheHostInterfaceCarriesAndWritesOnlyItsFrame) {
-  struct Case { unsigned width, height; bool constructs; bool drawn; };
-  const Case cases[] = {{0, 8, false, false},          {8, 0, false, false},         {2147483648u, 1, false, false},
-                        {UINT_MAX, UINT_MAX, false, false}, {1, 1, true, true},       {7, 3, true, true},
-                        {3, 200, true, true},          {65536, 2, true, true},       {65537, 1, true, false},
+  struct Case {
+    unsigned width, height;
+    bool constructs;
+    bool drawn;
+  };
+  const Case cases[] = {{0, 8, false, false},
+                        {8, 0, false, false},
+                        {2147483648u, 1, false, false},
+                        {UINT_MAX, UINT_MAX, false, false},
+                        {1, 1, true, true},
+                        {7, 3, true, true},
+                        {3, 200, true, true},
+                        {65536, 2, true, true},
+                        {65537, 1, true, false},
                         {1, 65537, true, false}};
   constexpr std::size_t kGuard = 16;
   constexpr std::uint32_t kGuardWord = 0xDEADBEEF;
@@ -221,10 +236,14 @@ TEST(Filter, DrawsOverTheIncomingFrameAndKeepsEveryOtherPixelAsItCame) {
 }
 
 TEST(Instance, ChangesBetweenFramesReachTheRunningDrawingAsThePanelsWould) {
-  struct Step { std::size_t beforeFrame; std::optional<std::uint32_t> color; std::optional<std::int32_t> speed;
-                std::optional<bool> enabled; };
-  const std::vector<Step> steps = {{5, kGreen, {}, {}},  {30, {}, 3, {}},     {40, {}, {}, false},
-                                   {50, {}, {}, true},   {70, kRed, 17, {}},  {90, {}, 1, {}}};
+  struct Step {
+    std::size_t beforeFrame;
+    std::optional<std::uint32_t> color;
+    std::optional<std::int32_t> speed;
+    std::optional<bool> enabled;
+  };
+  const std::vector<Step> steps = {{5, kGreen, {}, {}}, {30, {}, 3, {}},    {40, {}, {}, false},
+                                   {50, {}, {}, true},  {70, kRed, 17, {}}, {90, {}, 1, {}}};
   DirectRun run{5, kWidth, kHeight, kOrange, kFastSpeed, kTwoSegmentsAtFastSpeed, {}};
   for (const Step& step : steps) run.changes.push_back({step.beforeFrame, step.color, step.speed, step.enabled});
   const std::vector<std::uint64_t> expected = RenderDirect(run);

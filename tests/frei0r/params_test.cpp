@@ -12,12 +12,13 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(Params, ColoursAreClampedAndRoundedPerComponent) {
-  struct Case { f0r_param_color_t in; std::uint32_t out; };
+  struct Case {
+    f0r_param_color_t in;
+    std::uint32_t out;
+  };
   const Case cases[] = {
-      {{1.0f, 128.0f / 255.0f, 0.0f}, 0x00FF8000},
-      {{0.0f, 0.0f, 1.0f}, 0x000000FF},
-      {{0.5f, 0.499f, 0.501f}, 0x00807F80},
-      {{2.0f, -1.0f, kNaN}, 0x00FF0000},
+      {{1.0f, 128.0f / 255.0f, 0.0f}, 0x00FF8000}, {{0.0f, 0.0f, 1.0f}, 0x000000FF},
+      {{0.5f, 0.499f, 0.501f}, 0x00807F80},        {{2.0f, -1.0f, kNaN}, 0x00FF0000},
       {{-kNaN, 1e30f, -1e30f}, 0x0000FF00},
   };
   for (const Case& c : cases) {
@@ -29,9 +30,20 @@ TEST(Params, ColoursAreClampedAndRoundedPerComponent) {
 }
 
 TEST(Params, SpeedsSpreadOverZeroToOneInEighteenSteps) {
-  struct Case { double in; std::optional<std::int32_t> out; };
-  const Case cases[] = {{0.0, 1},       {1.0, 19},        {0.5, 10},         {5.0 / 18, 6},   {0.02, 1},
-                        {0.03, 2},      {-3.0, 1},        {7.0, 19},         {-kInfinity, 1}, {kInfinity, 19},
+  struct Case {
+    double in;
+    std::optional<std::int32_t> out;
+  };
+  const Case cases[] = {{0.0, 1},
+                        {1.0, 19},
+                        {0.5, 10},
+                        {5.0 / 18, 6},
+                        {0.02, 1},
+                        {0.03, 2},
+                        {-3.0, 1},
+                        {7.0, 19},
+                        {-kInfinity, 1},
+                        {kInfinity, 19},
                         {std::nan(""), std::nullopt}};
   for (const Case& c : cases) {
     EXPECT_EQ(SpeedFromParam(c.in), c.out) << c.in;
@@ -42,7 +54,10 @@ TEST(Params, SpeedsSpreadOverZeroToOneInEighteenSteps) {
 }
 
 TEST(Params, BooleansAreTrueFromOneHalf) {
-  struct Case { double in; bool out; };
+  struct Case {
+    double in;
+    bool out;
+  };
   for (const Case c : {Case{0.0, false}, Case{0.49, false}, Case{0.5, true}, Case{1.0, true}, Case{-1.0, false},
                        Case{std::nan(""), false}}) {
     EXPECT_EQ(BoolFromParam(c.in), c.out) << c.in;
@@ -50,18 +65,35 @@ TEST(Params, BooleansAreTrueFromOneHalf) {
 }
 
 TEST(Params, OnlyPlainWholeNumbersOf32BitsAreSeeds) {
-  struct Case { const char* text; std::optional<std::uint32_t> seed; };
-  const Case cases[] = {{"0", 0u},           {"3", 3u},           {"007", 7u},           {"4294967295", 4294967295u},
-                        {"4294967296", {}},  {"", {}},            {"-1", {}},            {"+1", {}},
-                        {" 1", {}},          {"1 ", {}},          {"12a", {}},           {"1.5", {}},
-                        {"0x10", {}},        {"time", {}},        {"99999999999999999999", {}}};
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> seed;
+  };
+  const Case cases[] = {{"0", 0u},
+                        {"3", 3u},
+                        {"007", 7u},
+                        {"4294967295", 4294967295u},
+                        {"4294967296", {}},
+                        {"", {}},
+                        {"-1", {}},
+                        {"+1", {}},
+                        {" 1", {}},
+                        {"1 ", {}},
+                        {"12a", {}},
+                        {"1.5", {}},
+                        {"0x10", {}},
+                        {"time", {}},
+                        {"99999999999999999999", {}}};
   for (const Case& c : cases) {
     EXPECT_EQ(SeedFromText(c.text), c.seed) << '"' << c.text << '"';
   }
 }
 
 TEST(Params, EachKindDescribesItsOwnParameters) {
-  struct Case { PluginKind kind; int count; };
+  struct Case {
+    PluginKind kind;
+    int count;
+  };
   for (const Case c : {Case{PluginKind::kFilter, 4}, Case{PluginKind::kSource, 5}}) {
     ASSERT_EQ(ParamCount(c.kind), c.count);
     for (int index = 0; index < c.count; ++index) {

@@ -67,10 +67,15 @@ vek::testing::GoldenRun LoadGolden(std::string_view fileName) {
 
 DirectRun AsDirectRun(const vek::testing::GoldenRun& golden) {
   const unsigned char* settings = golden.settings.data();
-  const auto speed = static_cast<std::int16_t>(
-      static_cast<std::uint16_t>(ReadLittleEndian32(settings + 2 * kSettingsFieldSize)));
-  return {golden.seed,   golden.width, golden.height, ReadLittleEndian32(settings + kSettingsFieldSize),
-          speed,         golden.frameHashes.size(),   {}};
+  const auto speed =
+      static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadLittleEndian32(settings + 2 * kSettingsFieldSize)));
+  return {golden.seed,
+          golden.width,
+          golden.height,
+          ReadLittleEndian32(settings + kSettingsFieldSize),
+          speed,
+          golden.frameHashes.size(),
+          {}};
 }
 
 std::string ColorText(std::uint32_t color) {

@@ -95,8 +95,8 @@ TEST_F(EffectTest, FirstEnabledFrameBuildsForItsOwnSizeAndDraws) {
   EXPECT_EQ(effect.lastWidth, 640);
   EXPECT_EQ(effect.lastHeight, 480);
   EXPECT_EQ(effect.pass.drawState, effect.state);
-  EXPECT_TRUE(std::all_of(frame.begin(), frame.end(),
-                          [](std::uint32_t p) { return p == kBackground || p == 0xFF102030u; }));
+  EXPECT_TRUE(
+      std::all_of(frame.begin(), frame.end(), [](std::uint32_t p) { return p == kBackground || p == 0xFF102030u; }));
   EXPECT_FALSE(FrameUntouched());
 }
 
@@ -104,7 +104,9 @@ TEST_F(EffectTest, EachSizeChangeResizesOnceAndKeepsTheMorph) {
   Render(640, 480);
   const FractalState* state = effect.state;
   const std::int32_t count = state->count;
-  struct Step { std::int32_t width, height; };
+  struct Step {
+    std::int32_t width, height;
+  };
   for (const Step s : {Step{320, 480}, Step{320, 480}, Step{320, 200}, Step{641, 200}}) {
     const std::int32_t frameBefore = effect.state->frame;
     Render(s.width, s.height);
@@ -156,7 +158,9 @@ TEST_F(EffectTest, FailedStateAllocationSwitchesTheEffectOffWithoutDrawing) {
 
 TEST_F(EffectTest, FramesThatCannotHoldTheDrawingStoreNothingButTheMorphGoesOn) {
   std::uint32_t guard[4] = {kBackground, kBackground, kBackground, kBackground};
-  struct Size { std::int32_t width, height; };
+  struct Size {
+    std::int32_t width, height;
+  };
   std::int32_t expectedFrame = 0;
   for (const Size s : {Size{0, 0}, Size{0, 10}, Size{10, 0}, Size{-1, 5}, Size{5, -1}, Size{INT32_MIN, INT32_MIN},
                        Size{65537, 1}, Size{1, 65537}, Size{INT32_MAX, INT32_MAX}}) {

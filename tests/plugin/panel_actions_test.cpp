@@ -20,7 +20,9 @@ class PanelActionsTest : public ::testing::Test {
 };
 
 TEST(ColorOrder, SwapsRedAndBlueAndClearsTheTopByte) {
-  struct Case { std::uint32_t in, out; };
+  struct Case {
+    std::uint32_t in, out;
+  };
   for (const Case c : {Case{0x00FF8000, 0x000080FF}, Case{0x000000FF, 0x00FF0000}, Case{0xAB123456, 0x00563412},
                        Case{0x00808080, 0x00808080}}) {
     EXPECT_EQ(SwapColorOrder(c.in), c.out) << std::hex << c.in;
@@ -36,9 +38,14 @@ TEST_F(PanelActionsTest, CheckBoxWritesZeroOrOne) {
 }
 
 TEST_F(PanelActionsTest, SpeedsFromOneToNineteenAreTakenOthersIgnored) {
-  struct Case { std::uint32_t entered; bool taken; std::int16_t speedAfter; };
-  const Case cases[] = {{1, true, 1}, {19, true, 19}, {0, false, 19}, {20, false, 19},
-                        {0xFFFFFFFF, false, 19}, {0x80000001, false, 19}, {7, true, 7}};
+  struct Case {
+    std::uint32_t entered;
+    bool taken;
+    std::int16_t speedAfter;
+  };
+  const Case cases[] = {{1, true, 1},    {19, true, 19},          {0, false, 19},
+                        {20, false, 19}, {0xFFFFFFFF, false, 19}, {0x80000001, false, 19},
+                        {7, true, 7}};
   for (const Case& c : cases) {
     EXPECT_EQ(ApplySpeedEntry(effect, c.entered), c.taken) << c.entered;
     EXPECT_EQ(effect.speed, c.speedAfter) << c.entered;

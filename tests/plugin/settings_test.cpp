@@ -34,7 +34,11 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, SavesTwelveLittleEndianBytes) {
-  struct Case { const char* name; Settings in; Blob out; };
+  struct Case {
+    const char* name;
+    Settings in;
+    Blob out;
+  };
   const Case cases[] = {
       {"default-like", {1, 0x00FF8000, 6}, {1, 0, 0, 0, 0x00, 0x80, 0xFF, 0, 6, 0, 0, 0}},
       {"negative speed", {0, 0xFF000001, -2}, {0, 0, 0, 0, 1, 0, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF}},
@@ -51,11 +55,19 @@ TEST_F(SettingsTest, SavesTwelveLittleEndianBytes) {
 TEST_F(SettingsTest, LoadsOnlyTheFieldsThatAreWhollyPresent) {
   const Blob blob = {2, 0, 0, 0, 0x56, 0x34, 0x12, 0xAB, 0x06, 0x00, 0x01, 0x00};
   const Settings before{1, 0x00FFFFFF, 6};
-  struct Case { std::int32_t length; Settings after; };
+  struct Case {
+    std::int32_t length;
+    Settings after;
+  };
   const Case cases[] = {
-      {INT32_MIN, before}, {-1, before}, {0, before}, {3, before},
-      {4, {2, 0x00FFFFFF, 6}}, {7, {2, 0x00FFFFFF, 6}},
-      {8, {2, 0xAB123456, 6}}, {11, {2, 0xAB123456, 6}},
+      {INT32_MIN, before},
+      {-1, before},
+      {0, before},
+      {3, before},
+      {4, {2, 0x00FFFFFF, 6}},
+      {7, {2, 0x00FFFFFF, 6}},
+      {8, {2, 0xAB123456, 6}},
+      {11, {2, 0xAB123456, 6}},
       {12, {2, 0xAB123456, 6}},  // bytes 10 and 11 are ignored
   };
   for (const Case& c : cases) {

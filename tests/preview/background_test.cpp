@@ -10,14 +10,14 @@ namespace vek::preview {
 namespace {
 
 TEST(FadeStep, KeepsSevenEighthsOfEachChannelsDistanceTruncatedTowardTheBackground) {
-  struct Case { const char* name; std::uint32_t pixel, background, faded; };
+  struct Case {
+    const char* name;
+    std::uint32_t pixel, background, faded;
+  };
   const Case cases[] = {
-      {"white on black", 0xFFFFFF, 0x000000, 0xDFDFDF},
-      {"black on white", 0x000000, 0xFFFFFF, 0x202020},
-      {"one step from black", 0x010101, 0x000000, 0x000000},
-      {"one step below white", 0xFEFEFE, 0xFFFFFF, 0xFFFFFF},
-      {"channels apart", 0xFF8000, 0x102030, 0xE17406},
-      {"background stays", 0x102030, 0x102030, 0x102030},
+      {"white on black", 0xFFFFFF, 0x000000, 0xDFDFDF},      {"black on white", 0x000000, 0xFFFFFF, 0x202020},
+      {"one step from black", 0x010101, 0x000000, 0x000000}, {"one step below white", 0xFEFEFE, 0xFFFFFF, 0xFFFFFF},
+      {"channels apart", 0xFF8000, 0x102030, 0xE17406},      {"background stays", 0x102030, 0x102030, 0x102030},
       {"top byte dropped", 0xAB000000, 0x000000, 0x000000},
   };
   for (const Case& c : cases) {
@@ -42,9 +42,11 @@ TEST(ReachableColors, ClearingHoldsTheColourAndTheBackgroundOnly) {
 }
 
 TEST(ReachableColors, FadingFollowsEveryShadeToTheBackgroundAndFitsAGifPalette) {
-  struct Case { std::uint32_t color, background; };
-  for (const Case c : {Case{0xFFFFFF, 0x000000}, Case{0x000000, 0xFFFFFF}, Case{0xFF0000, 0x00FF00},
-                       Case{0x010203, 0x000000}}) {
+  struct Case {
+    std::uint32_t color, background;
+  };
+  for (const Case c :
+       {Case{0xFFFFFF, 0x000000}, Case{0x000000, 0xFFFFFF}, Case{0xFF0000, 0x00FF00}, Case{0x010203, 0x000000}}) {
     const auto colors = ReachableColors(BackgroundRule::kFade, c.color, c.background);
     EXPECT_EQ(colors.front(), c.color);
     EXPECT_EQ(colors.back(), c.background);

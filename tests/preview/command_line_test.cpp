@@ -37,11 +37,13 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"unknown output kind", {"--out", "vek.mp4"}, "'vek.mp4' names no output kind"},
       {"sequence without number", {"--out", "frames/still.png"}, "needs one frame number"},
       {"sequence with two numbers", {"--out", "%d-%d.png"}, "needs one frame number"},
-      {"settings missing", {"--settings", "none.bin", "--out", "a.gif"},
+      {"settings missing",
+       {"--settings", "none.bin", "--out", "a.gif"},
        "cannot read settings file 'none.bin': No such file or directory"},
       {"settings folder", {"--settings", ".", "--out", "a.gif"}, "it is a directory"},
       {"output folder missing", {"--out", "no/such/folder/a.gif"}, "cannot write 'no/such/folder/a.gif'"},
-      {"save-settings folder missing", {"--save-settings", "no/such/s.bin", "--frames", "1", "--out", "a.gif"},
+      {"save-settings folder missing",
+       {"--save-settings", "no/such/s.bin", "--frames", "1", "--out", "a.gif"},
        "cannot write 'no/such/s.bin'"},
   };
   for (const BadInput& c : cases) {
@@ -87,14 +89,14 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
 
 TEST(CommandLine, ExportIsQuietUnlessStandardErrorIsATerminal) {
   const ScratchFolder folder;
-  const ToolResult quiet = RunTool({"--seed", "5", "--size", "64x48", "--frames", "30", "--out", "a.gif"}, folder.Path());
+  const ToolResult quiet =
+      RunTool({"--seed", "5", "--size", "64x48", "--frames", "30", "--out", "a.gif"}, folder.Path());
   EXPECT_EQ(quiet.exitStatus, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.out, "");
 
-  const ToolResult shown =
-      RunTool({"--seed", "5", "--size", "64x48", "--frames", "30", "--out", "b.gif"}, folder.Path(),
-              Terminal::kStandardError);
+  const ToolResult shown = RunTool({"--seed", "5", "--size", "64x48", "--frames", "30", "--out", "b.gif"},
+                                   folder.Path(), Terminal::kStandardError);
   EXPECT_EQ(shown.exitStatus, 0);
   EXPECT_NE(shown.err.find("100%  30/30 frames"), std::string::npos) << shown.err;
   EXPECT_NE(shown.err.find("[########################################]"), std::string::npos) << shown.err;
@@ -106,8 +108,7 @@ TEST(CommandLine, WithoutASeedItTakesTheTimeAndSaysWhichToRepeatIt) {
   const ToolResult first = RunTool({"--size", "64x48", "--frames", "5", "--out", "a.gif"}, folder.Path());
   ASSERT_EQ(first.exitStatus, 0) << first.err;
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(first.err, match, std::regex("seed ([0-9]+) \\(give --seed ([0-9]+)")))
-      << first.err;
+  ASSERT_TRUE(std::regex_search(first.err, match, std::regex("seed ([0-9]+) \\(give --seed ([0-9]+)"))) << first.err;
   const auto seconds = std::stoll(match[1].str());
   EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(std::time(nullptr) & 0xFFFFFFFF), 60.0);
   const ToolResult again =

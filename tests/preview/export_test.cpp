@@ -38,8 +38,14 @@ TEST(Export, TheSameSeedTwiceGivesIdenticalBytesAndAnotherSeedDoesNot) {
     EXPECT_EQ(bytes, ReadFileBytes(second / kind.first)) << kind.name;
     EXPECT_NE(bytes, ReadFileBytes(other / kind.first)) << kind.name;
   }
-  const ToolResult first = RunShell("\"$PREVIEW\" " "--seed 11 --size 96x64 --frames 8 --out - | od -An -tx1", ".");
-  const ToolResult second = RunShell("\"$PREVIEW\" " "--seed 11 --size 96x64 --frames 8 --out - | od -An -tx1", ".");
+  const ToolResult first = RunShell(
+      "\"$PREVIEW\" "
+      "--seed 11 --size 96x64 --frames 8 --out - | od -An -tx1",
+      ".");
+  const ToolResult second = RunShell(
+      "\"$PREVIEW\" "
+      "--seed 11 --size 96x64 --frames 8 --out - | od -An -tx1",
+      ".");
   EXPECT_EQ(first.exitStatus, 0);
   EXPECT_FALSE(first.out.empty());
   EXPECT_EQ(first.out, second.out) << "Y4M on standard output";
@@ -110,7 +116,8 @@ TEST(Export, AnInterruptedExportLeavesNothingBehind) {
     const ToolResult result = RunShell(
         "\"$PREVIEW\" --seed 1 --size 1920x1080 --frames 100000 --out long.gif & pid=$!; "
         "for i in $(seq 1 200); do ls -A | grep -q long.gif && break; sleep 0.05; done; "
-        "kill -" + std::to_string(signal) + " $pid; wait $pid; echo \"status $?\"",
+        "kill -" +
+            std::to_string(signal) + " $pid; wait $pid; echo \"status $?\"",
         folder.Path());
     EXPECT_NE(result.out.find("status 130"), std::string::npos) << result.out << result.err;
     EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;

@@ -19,7 +19,10 @@ constexpr std::uint32_t kColor = 0xFF8000;
 constexpr std::uint32_t kBackground = 0x102030;
 
 TEST(GifDelay, KeepsFrameEndTimesOnTheRateInWholeHundredths) {
-  struct Case { std::int32_t fps; std::vector<std::int32_t> delays; };
+  struct Case {
+    std::int32_t fps;
+    std::vector<std::int32_t> delays;
+  };
   const Case cases[] = {
       {60, {2, 2, 2}}, {50, {2, 2, 2}}, {30, {3, 4, 3, 3, 4, 3}}, {25, {4, 4}}, {10, {10}}, {1, {100}}, {1000, {2}},
   };

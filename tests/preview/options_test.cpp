@@ -11,13 +11,27 @@ namespace vek::preview {
 namespace {
 
 TEST(ParseSize, TakesWidthByHeightWithinTheFrameLimit) {
-  struct Case { const char* text; std::optional<FrameSize> size; };
+  struct Case {
+    const char* text;
+    std::optional<FrameSize> size;
+  };
   const Case cases[] = {
-      {"640x480", FrameSize{640, 480}}, {"1X1", FrameSize{1, 1}}, {"8192x8192", FrameSize{8192, 8192}},
-      {"1920x1080", FrameSize{1920, 1080}}, {"640", std::nullopt}, {"0x480", std::nullopt},
-      {"640x0", std::nullopt}, {"8193x10", std::nullopt}, {"-640x480", std::nullopt}, {"+640x480", std::nullopt},
-      {"640x480x2", std::nullopt}, {" 640x480", std::nullopt}, {"640 x 480", std::nullopt}, {"x", std::nullopt},
-      {"", std::nullopt}, {"99999999999999999999x1", std::nullopt},
+      {"640x480", FrameSize{640, 480}},
+      {"1X1", FrameSize{1, 1}},
+      {"8192x8192", FrameSize{8192, 8192}},
+      {"1920x1080", FrameSize{1920, 1080}},
+      {"640", std::nullopt},
+      {"0x480", std::nullopt},
+      {"640x0", std::nullopt},
+      {"8193x10", std::nullopt},
+      {"-640x480", std::nullopt},
+      {"+640x480", std::nullopt},
+      {"640x480x2", std::nullopt},
+      {" 640x480", std::nullopt},
+      {"640 x 480", std::nullopt},
+      {"x", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999999999999x1", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseSize(c.text), c.size) << c.text;
@@ -25,12 +39,15 @@ TEST(ParseSize, TakesWidthByHeightWithinTheFrameLimit) {
 }
 
 TEST(ParseColor, TakesHashOrZeroXAndSixHexDigits) {
-  struct Case { const char* text; std::optional<std::uint32_t> color; };
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> color;
+  };
   const Case cases[] = {
-      {"#FF8000", 0xFF8000}, {"#ff8000", 0xFF8000}, {"0xFF8000", 0xFF8000}, {"0X00ff00", 0x00FF00},
-      {"#000000", 0x000000}, {"FF8000", std::nullopt}, {"#FF800", std::nullopt}, {"#FF80000", std::nullopt},
-      {"0xFF80GG", std::nullopt}, {"red", std::nullopt}, {"#", std::nullopt}, {"", std::nullopt},
-      {"#-12345", std::nullopt}, {"0x+12345", std::nullopt},
+      {"#FF8000", 0xFF8000},      {"#ff8000", 0xFF8000},      {"0xFF8000", 0xFF8000},   {"0X00ff00", 0x00FF00},
+      {"#000000", 0x000000},      {"FF8000", std::nullopt},   {"#FF800", std::nullopt}, {"#FF80000", std::nullopt},
+      {"0xFF80GG", std::nullopt}, {"red", std::nullopt},      {"#", std::nullopt},      {"", std::nullopt},
+      {"#-12345", std::nullopt},  {"0x+12345", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseColor(c.text), c.color) << c.text;
@@ -38,11 +55,19 @@ TEST(ParseColor, TakesHashOrZeroXAndSixHexDigits) {
 }
 
 TEST(OutputKindOf, DashIsY4mOnStandardOutputOtherwiseTheExtensionDecides) {
-  struct Case { const char* out; std::optional<OutputKind> kind; };
+  struct Case {
+    const char* out;
+    std::optional<OutputKind> kind;
+  };
   const Case cases[] = {
-      {"-", OutputKind::kY4mStdout}, {"vek.gif", OutputKind::kGif}, {"VEK.GIF", OutputKind::kGif},
-      {"frames/%04d.png", OutputKind::kPngSequence}, {"clip.y4m", OutputKind::kY4mFile},
-      {"vek.mp4", std::nullopt}, {"gif", std::nullopt}, {"", std::nullopt},
+      {"-", OutputKind::kY4mStdout},
+      {"vek.gif", OutputKind::kGif},
+      {"VEK.GIF", OutputKind::kGif},
+      {"frames/%04d.png", OutputKind::kPngSequence},
+      {"clip.y4m", OutputKind::kY4mFile},
+      {"vek.mp4", std::nullopt},
+      {"gif", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OutputKindOf(c.out), c.kind) << c.out;
@@ -60,10 +85,18 @@ TEST(FramesForSeconds, RoundsToWholeFramesAndTakesAtLeastOne) {
 }
 
 TEST(FrameNamePattern, NumbersFramesFromThePrintfLikePattern) {
-  struct Case { const char* pattern; std::int64_t index; const char* name; };
+  struct Case {
+    const char* pattern;
+    std::int64_t index;
+    const char* name;
+  };
   const Case cases[] = {
-      {"frames/%04d.png", 7, "frames/0007.png"}, {"%d.png", 12345, "12345.png"}, {"%3d.png", 7, "  7.png"},
-      {"%02d.png", 123, "123.png"}, {"a%%b-%d.png", 0, "a%b-0.png"}, {"run%d/f.png", 3, "run3/f.png"},
+      {"frames/%04d.png", 7, "frames/0007.png"},
+      {"%d.png", 12345, "12345.png"},
+      {"%3d.png", 7, "  7.png"},
+      {"%02d.png", 123, "123.png"},
+      {"a%%b-%d.png", 0, "a%b-0.png"},
+      {"run%d/f.png", 3, "run3/f.png"},
   };
   for (const Case& c : cases) {
     const auto pattern = FrameNamePattern::Parse(c.pattern);
@@ -106,9 +139,10 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
 }
 
 TEST(ParseCommandLine, TakesEveryOption) {
-  const auto outcome = Parse({"--seed", "4294967295", "--size", "320x200", "--seconds", "2", "--fps", "25", "--speed",
-                              "19", "--color", "0x00FF00", "--background", "#102030", "--fade", "--settings", "in.bin",
-                              "--save-settings", "out.bin", "--out", "f/%d.png", "--force"});
+  const auto outcome = Parse({"--seed",       "4294967295", "--size",   "320x200",    "--seconds", "2",
+                              "--fps",        "25",         "--speed",  "19",         "--color",   "0x00FF00",
+                              "--background", "#102030",    "--fade",   "--settings", "in.bin",    "--save-settings",
+                              "out.bin",      "--out",      "f/%d.png", "--force"});
   ASSERT_TRUE(outcome.options);
   const PreviewOptions& options = *outcome.options;
   EXPECT_EQ(options.seed, 4294967295u);
@@ -132,9 +166,9 @@ TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
   const auto outcome = ParseCommandLine(2, arguments.data(), out, err);
   EXPECT_FALSE(outcome.options);
   EXPECT_EQ(outcome.exitStatus, kExitSuccess);
-  for (const char* option : {"--seed", "--size", "--frames", "--seconds", "--fps", "--speed", "--color",
-                             "--settings", "--save-settings", "--background", "--fade", "--out", "--window",
-                             "--force", "Space", "ffmpeg"}) {
+  for (const char* option :
+       {"--seed", "--size", "--frames", "--seconds", "--fps", "--speed", "--color", "--settings", "--save-settings",
+        "--background", "--fade", "--out", "--window", "--force", "Space", "ffmpeg"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(err.str(), "");

@@ -12,9 +12,9 @@ namespace {
 
 TEST(PngExport, WritesOneNumberedFramePerFrameIntoAFolderItMakes) {
   const ScratchFolder folder;
-  const ToolResult result = RunTool(
-      {"--seed", "4", "--size", "121x67", "--frames", "5", "--color", "0x40FF40", "--out", "shots/%04d.png"},
-      folder.Path());
+  const ToolResult result =
+      RunTool({"--seed", "4", "--size", "121x67", "--frames", "5", "--color", "0x40FF40", "--out", "shots/%04d.png"},
+              folder.Path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder / "shots")) {

@@ -25,10 +25,16 @@ std::vector<std::string> Gif(std::vector<std::string> extra) {
 }
 
 TEST(SettingsFile, SaveWritesTheHostsTwelveBytes) {
-  struct Case { const char* name; std::vector<std::string> options; std::string blob; };
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string blob;
+  };
   const Case cases[] = {
       {"defaults", {}, std::string("\x01\0\0\0\xff\xff\xff\0\x06\0\0\0", 12)},
-      {"colour and speed", {"--color", "#FF8000", "--speed", "9"}, std::string("\x01\0\0\0\x00\x80\xff\0\x09\0\0\0", 12)},
+      {"colour and speed",
+       {"--color", "#FF8000", "--speed", "9"},
+       std::string("\x01\0\0\0\x00\x80\xff\0\x09\0\0\0", 12)},
   };
   for (const Case& c : cases) {
     const ScratchFolder folder;
@@ -46,10 +52,10 @@ TEST(SettingsFile, RoundTripsAndDrawsAsTheSameOptionsDo) {
                     folder.Path())
                 .exitStatus,
             0);
-  ASSERT_EQ(RunTool(Gif({"--settings", "first.bin", "--save-settings", "second.bin", "--out", "blob.gif"}),
-                    folder.Path())
-                .exitStatus,
-            0);
+  ASSERT_EQ(
+      RunTool(Gif({"--settings", "first.bin", "--save-settings", "second.bin", "--out", "blob.gif"}), folder.Path())
+          .exitStatus,
+      0);
   EXPECT_EQ(ReadFileBytes(folder / "first.bin"), ReadFileBytes(folder / "second.bin"));
   EXPECT_EQ(ReadFileBytes(folder / "flags.gif"), ReadFileBytes(folder / "blob.gif"));
 }
@@ -61,8 +67,8 @@ TEST(SettingsFile, StoredValuesOutsideThePanelsRangeAreTakenAsTheHostWould) {
   std::string longer = Blob(stored) + "extra bytes the host may keep";
   const ScratchFolder folder;
   WriteFileBytes(folder / "stored.bin", longer);
-  const ToolResult result = RunTool(Gif({"--settings", "stored.bin", "--save-settings", "back.bin", "--out", "a.gif"}),
-                                    folder.Path());
+  const ToolResult result =
+      RunTool(Gif({"--settings", "stored.bin", "--save-settings", "back.bin", "--out", "a.gif"}), folder.Path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(ReadFileBytes(folder / "back.bin"), Blob(stored));
   const auto gif = ReadGif(folder / "a.gif");
@@ -90,8 +96,8 @@ TEST(SettingsFile, ADisabledEffectDrawsNothingAndSaysSo) {
   disabled[0] = 0;
   const ScratchFolder folder;
   WriteFileBytes(folder / "off.bin", Blob(disabled));
-  const ToolResult result = RunTool(Gif({"--settings", "off.bin", "--background", "#203040", "--out", "a.gif"}),
-                                    folder.Path());
+  const ToolResult result =
+      RunTool(Gif({"--settings", "off.bin", "--background", "#203040", "--out", "a.gif"}), folder.Path());
   ASSERT_EQ(result.exitStatus, 0);
   EXPECT_NE(result.err.find("switch the effect off"), std::string::npos) << result.err;
   const auto gif = ReadGif(folder / "a.gif");

@@ -9,10 +9,18 @@ namespace vek::preview::testing {
 namespace {
 
 TEST(RgbToYuv, UsesTheStudioRangeBt601Matrix) {
-  struct Case { const char* name; std::uint32_t rgb; YuvSample yuv; };
+  struct Case {
+    const char* name;
+    std::uint32_t rgb;
+    YuvSample yuv;
+  };
   const Case cases[] = {
-      {"black", 0x000000, {16, 128, 128}}, {"white", 0xFFFFFF, {235, 128, 128}}, {"red", 0xFF0000, {81, 90, 240}},
-      {"green", 0x00FF00, {145, 54, 34}},  {"blue", 0x0000FF, {41, 240, 110}},   {"grey", 0x808080, {126, 128, 128}},
+      {"black", 0x000000, {16, 128, 128}},
+      {"white", 0xFFFFFF, {235, 128, 128}},
+      {"red", 0xFF0000, {81, 90, 240}},
+      {"green", 0x00FF00, {145, 54, 34}},
+      {"blue", 0x0000FF, {41, 240, 110}},
+      {"grey", 0x808080, {126, 128, 128}},
       {"top byte ignored", 0xAB000000, {16, 128, 128}},
   };
   for (const Case& c : cases) {
@@ -28,7 +36,11 @@ TEST(ConvertToYuv420, AveragesChromaOverEachBlockAndKeepsOddEdges) {
 }
 
 TEST(Y4mExport, WritesTheHeaderThenEveryFrame) {
-  struct Case { std::vector<std::string> size; const char* header; std::size_t frameBytes; };
+  struct Case {
+    std::vector<std::string> size;
+    const char* header;
+    std::size_t frameBytes;
+  };
   const Case cases[] = {
       {{"--size", "160x120", "--fps", "30"}, "YUV4MPEG2 W160 H120 F30:1 Ip A1:1 C420jpeg\n", 160 * 120 * 3 / 2},
       {{"--size", "161x121"}, "YUV4MPEG2 W161 H121 F60:1 Ip A1:1 C420jpeg\n", 161 * 121 + 2 * 81 * 61},
@@ -61,8 +73,9 @@ TEST(Y4mExport, FfmpegReadsTheStreamFromAPipe) {
   for (const char* fact : {"width=320", "height=240", "pix_fmt=yuv420p", "r_frame_rate=25/1", "nb_read_frames=25"}) {
     EXPECT_NE(probe.out.find(fact), std::string::npos) << fact << " in\n" << probe.out;
   }
-  const ToolResult encode = RunShell(
-      "\"$PREVIEW\" --seed 6 --size 320x240 --frames 10 --out - | ffmpeg -v error -i - -c:v ffv1 vek.mkv", folder.Path());
+  const ToolResult encode =
+      RunShell("\"$PREVIEW\" --seed 6 --size 320x240 --frames 10 --out - | ffmpeg -v error -i - -c:v ffv1 vek.mkv",
+               folder.Path());
   EXPECT_EQ(encode.exitStatus, 0) << encode.err;
   EXPECT_GT(std::filesystem::file_size(folder / "vek.mkv"), 0u);
 }

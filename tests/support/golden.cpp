@@ -1,9 +1,9 @@
 #include "tests/support/golden.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <ostream>
-#include <algorithm>
 
 namespace vek::testing {
 

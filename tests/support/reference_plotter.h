@@ -18,7 +18,8 @@ class ReferencePlotter {
   std::vector<std::size_t> DrawAttractor(FractalState& state);
 
   // The stores of one call for (x, y), with the words already in the state and the budget as given.
-  std::vector<std::size_t> PlotRecursive(const FractalState& state, std::int16_t x, std::int16_t y, std::int32_t budget);
+  std::vector<std::size_t> PlotRecursive(const FractalState& state, std::int16_t x, std::int16_t y,
+                                         std::int32_t budget);
 
  private:
   void Plot(std::int16_t x, std::int16_t y);

@@ -20,7 +20,8 @@ ChooserDriver* activeDriver = nullptr;
 BOOL CALLBACK FindChooser(HWND window, LPARAM found) {
   std::array<char, 16> className{};
   GetClassNameA(window, className.data(), static_cast<int>(className.size()));
-  if (IsWindowVisible(window) && std::string(className.data()) == "#32770" && GetDlgItem(window, COLOR_RED) != nullptr) {
+  if (IsWindowVisible(window) && std::string(className.data()) == "#32770" &&
+      GetDlgItem(window, COLOR_RED) != nullptr) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }

@@ -21,7 +21,7 @@ struct ChooserScript {
 
 struct ChooserSeen {
   bool opened = false;
-  COLORREF initialColor = 0;  // as its red, green and blue boxes showed it on opening
+  COLORREF initialColor = 0;                // as its red, green and blue boxes showed it on opening
   COLORREF firstCustomColor = CLR_INVALID;  // as the screen showed the first custom colour
   bool screenshotSaved = false;
 };

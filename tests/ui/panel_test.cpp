@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/ui/chooser_driver.h"
-#include "tests/windows/plugin_module.h"
 #include "tests/ui/screen_capture.h"
+#include "tests/windows/plugin_module.h"
 #include "ui/config_dialog_ids.h"
 
 namespace vek::host {
@@ -169,7 +169,10 @@ TEST_F(Panel, ControlsShowTheEffectsSettingsWithoutWritingThemBack) {
     const char* speedText;
   };
   const Case cases[] = {
-      {0, 6, false, "6"}, {1, 0, true, "0"}, {2, 25, true, "25"}, {1, -1, true, "4294967295"},
+      {0, 6, false, "6"},
+      {1, 0, true, "0"},
+      {2, 25, true, "25"},
+      {1, -1, true, "4294967295"},
   };
   for (const Case& c : cases) {
     HostedEffect& effect = *Make({c.enabled, 0x00FF8000, c.speed});
@@ -200,9 +203,9 @@ TEST_F(Panel, SpeedBoxTakesOneToNineteenAndIgnoresEverythingElse) {
     std::int32_t speedAfter;
   };
   const Case cases[] = {
-      {false, "1", 1},  {false, "19", 19}, {false, "0", 19},  {false, "20", 19}, {false, "", 19},
-      {false, "-3", 19}, {false, "abc", 19}, {false, "4294967297", 19}, {true, "25", 2}, {true, "7", 7},
-      {true, "", 7},
+      {false, "1", 1}, {false, "19", 19}, {false, "0", 19},   {false, "20", 19},
+      {false, "", 19}, {false, "-3", 19}, {false, "abc", 19}, {false, "4294967297", 19},
+      {true, "25", 2}, {true, "7", 7},    {true, "", 7},
   };
   for (const Case& c : cases) {
     if (c.typed) {

@@ -65,9 +65,9 @@ bool SaveBitmap(const Capture& capture, const char* path) {
     for (int x = 0; x < capture.width; ++x) {
       const std::uint32_t pixel = capture.At(x, y);
       const auto offset = static_cast<std::size_t>(x) * 3;
-      row[offset] = static_cast<unsigned char>(pixel);           // blue
-      row[offset + 1] = static_cast<unsigned char>(pixel >> 8);  // green
-      row[offset + 2] = static_cast<unsigned char>(pixel >> 16); // red
+      row[offset] = static_cast<unsigned char>(pixel);            // blue
+      row[offset + 1] = static_cast<unsigned char>(pixel >> 8);   // green
+      row[offset + 2] = static_cast<unsigned char>(pixel >> 16);  // red
     }
     written = std::fwrite(row.data(), row.size(), 1, out) == 1;
   }

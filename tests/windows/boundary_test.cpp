@@ -156,10 +156,16 @@ TEST_F(Boundary, LoadTakesEachFieldOnlyWhenAllItsBytesAreThere) {
     HostedEffect::Settings after;
   };
   const Case cases[] = {
-      {-1, before}, {-100000, before}, {0, before}, {3, before},
-      {4, {0, 0x00FFFFFF, 6}}, {7, {0, 0x00FFFFFF, 6}},
-      {8, {0, 0x00112233, 6}}, {11, {0, 0x00112233, 6}},
-      {12, {0, 0x00112233, 7}}, {16, {0, 0x00112233, 7}},
+      {-1, before},
+      {-100000, before},
+      {0, before},
+      {3, before},
+      {4, {0, 0x00FFFFFF, 6}},
+      {7, {0, 0x00FFFFFF, 6}},
+      {8, {0, 0x00112233, 6}},
+      {11, {0, 0x00112233, 6}},
+      {12, {0, 0x00112233, 7}},
+      {16, {0, 0x00112233, 7}},
   };
   for (const Case& c : cases) {
     HostedEffect effect(plugin.Create());
@@ -173,9 +179,9 @@ TEST_F(Boundary, LoadTakesEachFieldOnlyWhenAllItsBytesAreThere) {
 }
 
 TEST_F(Boundary, ASavedBlobGivesAnotherEffectTheSameSettings) {
-  for (const HostedEffect::Settings settings : {HostedEffect::Settings{0, 0xAB123456, -1},
-                                                HostedEffect::Settings{7, 0x0000FF00, 19},
-                                                HostedEffect::Settings{1, 0, -32768}}) {
+  for (const HostedEffect::Settings settings :
+       {HostedEffect::Settings{0, 0xAB123456, -1}, HostedEffect::Settings{7, 0x0000FF00, 19},
+        HostedEffect::Settings{1, 0, -32768}}) {
     HostedEffect from(plugin.Create());
     HostedEffect to(plugin.Create());
     from.Load(settings);
@@ -206,9 +212,9 @@ struct FrameSize {
 };
 
 // Sizes that hold at least one pixel; the ones from 1 to 65536 on both sides are drawn.
-const FrameSize kSizes[] = {{1, 1},   {2, 2},   {1, 300},     {300, 1},     {2, 1},  {3, 3},
-                            {640, 480}, {0, 0}, {0, 10},      {10, 0},      {-1, 5}, {5, -1},
-                            {-640, -480}, {65537, 1}, {1, 65537}, {-2147483647 - 1, 1}};
+const FrameSize kSizes[] = {
+    {1, 1},  {2, 2},  {1, 300}, {300, 1}, {2, 1},       {3, 3},     {640, 480}, {0, 0},
+    {0, 10}, {10, 0}, {-1, 5},  {5, -1},  {-640, -480}, {65537, 1}, {1, 65537}, {-2147483647 - 1, 1}};
 
 bool Drawable(const FrameSize& size) {
   return size.width >= 1 && size.width <= 65536 && size.height >= 1 && size.height <= 65536;
@@ -228,7 +234,8 @@ void ExpectDrawnInside(HostedEffect& effect, const FrameSize& size, std::uint32_
   }
   if (size.width >= 3 && size.height >= 3) {
     // The top row and the last column are never written.
-    for (std::int32_t column = 0; column < size.width; ++column) EXPECT_EQ(frame.At(static_cast<std::size_t>(column)), kBackground);
+    for (std::int32_t column = 0; column < size.width; ++column)
+      EXPECT_EQ(frame.At(static_cast<std::size_t>(column)), kBackground);
     for (std::int32_t row = 0; row < size.height; ++row) {
       EXPECT_EQ(frame.At(static_cast<std::size_t>(row) * static_cast<std::size_t>(size.width) +
                          static_cast<std::size_t>(size.width - 1)),

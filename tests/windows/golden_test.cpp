@@ -37,10 +37,9 @@ TEST(WineGolden, EveryFrameOfEveryRunMatchesItsHash) {
     ASSERT_NE(effect.Object(), nullptr);
     effect.LoadSettings(golden->settings.data(), static_cast<std::int32_t>(golden->settings.size()));
     testing::GoldenRun computed = *golden;
-    computed.frameHashes = testing::HashFrames(golden->width, golden->height, golden->frameHashes.size(),
-                                               [&](std::uint32_t* pixels) {
-                                                 effect.RenderFrame(pixels, golden->width, golden->height);
-                                               });
+    computed.frameHashes =
+        testing::HashFrames(golden->width, golden->height, golden->frameHashes.size(),
+                            [&](std::uint32_t* pixels) { effect.RenderFrame(pixels, golden->width, golden->height); });
     std::ofstream out(file.filename());
     testing::WriteGoldenRun(out, computed);
 

@@ -39,7 +39,7 @@ TEST(Module, ImportsFromSystemLibrariesOnly) {
 
 TEST(Module, RunsNoCodeOfItsOwnWhenLoadedOrUnloaded) {
   PluginModule plugin;
-  EXPECT_EQ(EntryPointOffset(plugin.Handle()), 0u);  // no DllMain, no start-up code
+  EXPECT_EQ(EntryPointOffset(plugin.Handle()), 0u);        // no DllMain, no start-up code
   EXPECT_EQ(ThreadLocalStorageSize(plugin.Handle()), 0u);  // no TLS callbacks either
 }
 
@@ -132,8 +132,8 @@ TEST(PanelTemplate, IsDialog109InEnglishUnitedStatesOnly) {
 
 TEST(PanelTemplate, HoldsExactlyTheStyleFontAndControlsOfThePanel) {
   PluginModule plugin;
-  HRSRC resource = FindResourceExA(plugin.Handle(), MAKEINTRESOURCEA(5) /* RT_DIALOG */,
-                                   MAKEINTRESOURCEA(kTemplateId), kEnglishUnitedStates);
+  HRSRC resource = FindResourceExA(plugin.Handle(), MAKEINTRESOURCEA(5) /* RT_DIALOG */, MAKEINTRESOURCEA(kTemplateId),
+                                   kEnglishUnitedStates);
   ASSERT_NE(resource, nullptr);
   const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(plugin.Handle(), resource)));
   ASSERT_NE(data, nullptr);

@@ -88,7 +88,8 @@ void* PluginModule::Create() const { return Describe(nullptr); }
 void PluginModule::FixTime(std::int32_t seconds) {
   fixedTime = seconds;
   if (!timeRedirected_) {
-    timeRedirected_ = RedirectImport(module_, "msvcrt.dll", "time", reinterpret_cast<const void*>(&FixedTime)) != nullptr;
+    timeRedirected_ =
+        RedirectImport(module_, "msvcrt.dll", "time", reinterpret_cast<const void*>(&FixedTime)) != nullptr;
     if (!timeRedirected_) ADD_FAILURE() << "vek.ape imports no time() from msvcrt.dll";
   }
 }
@@ -111,9 +112,9 @@ void* HostedEffect::Destroy() {
 }
 
 std::int32_t HostedEffect::RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
-  return static_cast<std::int32_t>(Call(kRenderFrame, {kIgnoredWord, kIgnoredWord + 1, Word(frame), kIgnoredWord + 2,
-                                                       static_cast<std::uint32_t>(width),
-                                                       static_cast<std::uint32_t>(height)}));
+  return static_cast<std::int32_t>(
+      Call(kRenderFrame, {kIgnoredWord, kIgnoredWord + 1, Word(frame), kIgnoredWord + 2,
+                          static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}));
 }
 
 HWND HostedEffect::OpenConfig(HINSTANCE instance, HWND parent) {

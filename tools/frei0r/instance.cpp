@@ -35,8 +35,7 @@ Instance* Instance::Create(PluginKind kind, unsigned width, unsigned height) {
   return new (std::nothrow) Instance(kind, std::move(frame));
 }
 
-Instance::Instance(PluginKind pluginKind, EffectFrame effectFrame)
-    : kind(pluginKind), frame(std::move(effectFrame)) {}
+Instance::Instance(PluginKind pluginKind, EffectFrame effectFrame) : kind(pluginKind), frame(std::move(effectFrame)) {}
 
 Instance::~Instance() {
   if (effect != nullptr) effect->Destroy(kDestroyFreesMemory);

@@ -50,8 +50,8 @@ class Instance {
 
   PluginKind kind;
   EffectFrame frame;
-  Settings requested;  // as the host last set them
-  Settings applied;  // as the effect has them
+  Settings requested;            // as the host last set them
+  Settings applied;              // as the effect has them
   EffectBase* effect = nullptr;  // made at the first frame, when the seed is known
 };
 

@@ -15,8 +15,7 @@ constexpr int kSourceParamCount = 5;
 
 constexpr std::array<f0r_param_info_t, kSourceParamCount> kParamInfo = {{
     {"color", F0R_PARAM_COLOR, "The fractal's colour"},
-    {"speed", F0R_PARAM_DOUBLE,
-     "Morph speed: 0 to 1 is speed 1 to 19 in steps of 1/18 (default 5/18, speed 6)"},
+    {"speed", F0R_PARAM_DOUBLE, "Morph speed: 0 to 1 is speed 1 to 19 in steps of 1/18 (default 5/18, speed 6)"},
     {"seed", F0R_PARAM_STRING,
      "A whole number 0 to 4294967295 reproduces a drawing; anything else, or empty (the default), "
      "seeds from the time in seconds"},

@@ -27,8 +27,8 @@ inline constexpr std::uint32_t kDefaultBackground = 0x00000000;
 // What the parameters ask of the drawing, in the effect's own terms.
 struct Settings {
   std::uint32_t color = kDefaultColor;  // 0x00RRGGBB
-  std::int32_t speed = kDefaultSpeed;  // 1..19
-  std::string seedText;  // as the host gave it; SeedFromText says what it means
+  std::int32_t speed = kDefaultSpeed;   // 1..19
+  std::string seedText;                 // as the host gave it; SeedFromText says what it means
   bool enabled = true;
   std::uint32_t background = kDefaultBackground;  // 0x00RRGGBB, source only
 };

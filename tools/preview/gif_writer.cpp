@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
@@ -100,7 +100,8 @@ void GifWriter::Close() {
 void GifWriter::Check(int result, const char* step) {
   if (result != GIF_OK) {
     const std::string reason = stream_.error != 0 ? std::strerror(stream_.error) : GifErrorText(gif_->Error);
-    throw ExitError(kExitBadInput, "cannot write " + std::string(step) + " of '" + file_.Path().string() + "': " + reason);
+    throw ExitError(kExitBadInput,
+                    "cannot write " + std::string(step) + " of '" + file_.Path().string() + "': " + reason);
   }
 }
 

@@ -40,8 +40,8 @@ std::unique_ptr<FrameSink> OpenSink(const PreviewOptions& options, const FrameLo
       return std::make_unique<GifWriter>(options.outPath, options.force, options.size, options.fps, colors);
     }
     case OutputKind::kPngSequence:
-      return std::make_unique<PngSequenceWriter>(*FrameNamePattern::Parse(options.outPath), options.force,
-                                                 options.size, *options.frames);
+      return std::make_unique<PngSequenceWriter>(*FrameNamePattern::Parse(options.outPath), options.force, options.size,
+                                                 *options.frames);
     case OutputKind::kY4mFile:
       return std::make_unique<Y4mWriter>(options.outPath, options.force, options.size, options.fps);
     case OutputKind::kY4mStdout:

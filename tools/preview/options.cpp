@@ -179,10 +179,13 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   auto* fpsOption = app.add_option("--fps", fpsText, "Frames per second, 1..1000 [default: 60]");
   auto* speedOption = app.add_option("--speed", speedText, "Morph speed, 1..19 [default: 6, or the settings file's]");
   auto* colorOption = app.add_option("--color", colorText, "Drawing colour #RRGGBB or 0xRRGGBB [default: #FFFFFF]");
-  auto* backgroundOption = app.add_option("--background", backgroundText, "Background colour #RRGGBB or 0xRRGGBB [default: #000000]");
+  auto* backgroundOption =
+      app.add_option("--background", backgroundText, "Background colour #RRGGBB or 0xRRGGBB [default: #000000]");
   app.add_flag("--fade", options.fade, "Let old frames fade out instead of clearing each frame");
-  auto* settingsOption = app.add_option("--settings", settingsPath, "Start from this 12-byte settings blob, as the host stores it");
-  auto* saveSettingsOption = app.add_option("--save-settings", saveSettingsPath, "Write the effect's settings blob here at the end");
+  auto* settingsOption =
+      app.add_option("--settings", settingsPath, "Start from this 12-byte settings blob, as the host stores it");
+  auto* saveSettingsOption =
+      app.add_option("--save-settings", saveSettingsPath, "Write the effect's settings blob here at the end");
   auto* outOption = app.add_option("--out", outPath, "Export to FILE.gif, DIR/%04d.png, FILE.y4m or - (Y4M)");
   auto* windowOption = app.add_flag("--window", window, "Show the effect in a window (keys below)");
   outOption->excludes(windowOption);
@@ -228,8 +231,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
                "is not a length; give seconds above 0 and at most 100000000 frames long");
   }
   if (speedOption->count() > 0) {
-    check.Take(ParseWholeNumber<std::int32_t>(speedText, kMinPanelSpeed, kMaxPanelSpeed), options.speed, "--speed", speedText,
-               "is not a speed; give a whole number from 1 to 19");
+    check.Take(ParseWholeNumber<std::int32_t>(speedText, kMinPanelSpeed, kMaxPanelSpeed), options.speed, "--speed",
+               speedText, "is not a speed; give a whole number from 1 to 19");
   }
   if (colorOption->count() > 0) {
     check.Take(ParseColor(colorText), options.color, "--color", colorText,

@@ -33,7 +33,7 @@ class PngSequenceWriter final : public FrameSink {
   bool force_;
   FrameSize size_;
   std::int64_t framesWritten_ = 0;
-  std::vector<std::filesystem::path> written_;        // removed again unless finished
+  std::vector<std::filesystem::path> written_;         // removed again unless finished
   std::vector<std::filesystem::path> createdFolders_;  // likewise, innermost last
   bool finished_ = false;
 };

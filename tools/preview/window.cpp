@@ -30,17 +30,35 @@ enum class Command { kPause, kStep, kFaster, kSlower, kNextColor, kToggleEnabled
 
 std::optional<Command> CommandForKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_SPACE: return Command::kPause;
-    case SDLK_RIGHT: case SDLK_PERIOD: return Command::kStep;
-    case SDLK_UP: case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return Command::kFaster;
-    case SDLK_DOWN: case SDLK_MINUS: case SDLK_KP_MINUS: return Command::kSlower;
-    case SDLK_c: return Command::kNextColor;
-    case SDLK_e: return Command::kToggleEnabled;
-    case SDLK_f: return Command::kToggleFade;
-    case SDLK_r: return Command::kReseed;
-    case SDLK_s: return Command::kSave;
-    case SDLK_q: case SDLK_ESCAPE: return Command::kQuit;
-    default: return std::nullopt;
+    case SDLK_SPACE:
+      return Command::kPause;
+    case SDLK_RIGHT:
+    case SDLK_PERIOD:
+      return Command::kStep;
+    case SDLK_UP:
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return Command::kFaster;
+    case SDLK_DOWN:
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return Command::kSlower;
+    case SDLK_c:
+      return Command::kNextColor;
+    case SDLK_e:
+      return Command::kToggleEnabled;
+    case SDLK_f:
+      return Command::kToggleFade;
+    case SDLK_r:
+      return Command::kReseed;
+    case SDLK_s:
+      return Command::kSave;
+    case SDLK_q:
+    case SDLK_ESCAPE:
+      return Command::kQuit;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -64,7 +82,8 @@ FrameSize FitOnScreen(FrameSize frame) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || (frame.width <= usable.w && frame.height <= usable.h)) {
     return frame;
   }
-  const double scale = std::min(static_cast<double>(usable.w) / frame.width, static_cast<double>(usable.h) / frame.height);
+  const double scale =
+      std::min(static_cast<double>(usable.w) / frame.width, static_cast<double>(usable.h) / frame.height);
   return {std::max(1, static_cast<std::int32_t>(frame.width * scale)),
           std::max(1, static_cast<std::int32_t>(frame.height * scale))};
 }
@@ -183,9 +202,9 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   const auto renderer = Require(SDL_CreateRenderer(window.get(), -1, 0), "renderer");
   SDL_RenderSetLogicalSize(renderer.get(), size.width, size.height);
   // The effect's pixels are 0x00RRGGBB words, which is SDL's RGB888 in any byte order.
-  const auto texture = Require(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                 size.width, size.height),
-                               "texture");
+  const auto texture = Require(
+      SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height),
+      "texture");
 
   SettingsSaver saver(options);
   WindowState state;

@@ -29,24 +29,23 @@ struct Rgb {
   int red, green, blue;
 };
 
-Rgb Channels(std::uint32_t color) {
-  return {RedOf(color), GreenOf(color), BlueOf(color)};
-}
+Rgb Channels(std::uint32_t color) { return {RedOf(color), GreenOf(color), BlueOf(color)}; }
 
 std::uint8_t Luma(Rgb c) {
-  return static_cast<std::uint8_t>((kLumaRed * c.red + kLumaGreen * c.green + kLumaBlue * c.blue + kRounding + kLumaOffset) >> kFixedShift);
+  return static_cast<std::uint8_t>(
+      (kLumaRed * c.red + kLumaGreen * c.green + kLumaBlue * c.blue + kRounding + kLumaOffset) >> kFixedShift);
 }
 
 std::uint8_t BlueDifference(Rgb c) {
-  return static_cast<std::uint8_t>((kBlueDiffRed * c.red + kBlueDiffGreen * c.green + kBlueDiffBlue * c.blue + kRounding +
-                                    kChromaOffset) >>
-                                   kFixedShift);
+  return static_cast<std::uint8_t>(
+      (kBlueDiffRed * c.red + kBlueDiffGreen * c.green + kBlueDiffBlue * c.blue + kRounding + kChromaOffset) >>
+      kFixedShift);
 }
 
 std::uint8_t RedDifference(Rgb c) {
-  return static_cast<std::uint8_t>((kRedDiffRed * c.red + kRedDiffGreen * c.green + kRedDiffBlue * c.blue + kRounding +
-                                    kChromaOffset) >>
-                                   kFixedShift);
+  return static_cast<std::uint8_t>(
+      (kRedDiffRed * c.red + kRedDiffGreen * c.green + kRedDiffBlue * c.blue + kRounding + kChromaOffset) >>
+      kFixedShift);
 }
 
 std::size_t HalfRoundedUp(std::int32_t side) { return static_cast<std::size_t>(side / 2 + side % 2); }
@@ -59,8 +58,8 @@ YuvSample RgbToYuv(std::uint32_t rgb) {
 }
 
 std::string Y4mHeader(FrameSize size, std::int32_t fps) {
-  return "YUV4MPEG2 W" + std::to_string(size.width) + " H" + std::to_string(size.height) + " F" +
-         std::to_string(fps) + ":1 Ip A1:1 C420jpeg\n";
+  return "YUV4MPEG2 W" + std::to_string(size.width) + " H" + std::to_string(size.height) + " F" + std::to_string(fps) +
+         ":1 Ip A1:1 C420jpeg\n";
 }
 
 void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::vector<std::uint8_t>& planes) {
@@ -96,8 +95,9 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
 
 Y4mWriter::Y4mWriter(FrameSize size, std::int32_t fps) : stream_(stdout), name_("standard output"), size_(size) {
   if (isatty(fileno(stdout)) != 0) {
-    throw ExitError(kExitBadInput, "--out - writes a Y4M video stream, and standard output is a terminal; pipe it "
-                                   "into a video tool, like | ffmpeg -i - vek.mp4");
+    throw ExitError(kExitBadInput,
+                    "--out - writes a Y4M video stream, and standard output is a terminal; pipe it "
+                    "into a video tool, like | ffmpeg -i - vek.mp4");
   }
   const std::string header = Y4mHeader(size, fps);
   Put(header.data(), header.size());

@@ -25,11 +25,18 @@ std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run,
 
 std::array<unsigned char, 12> SettingsBlobFor(std::uint32_t color, std::int16_t speed) {
   const auto speedBits = static_cast<std::uint32_t>(std::int32_t{speed});
-  return {1, 0, 0, 0,
-          static_cast<unsigned char>(color), static_cast<unsigned char>(color >> 8),
-          static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 24),
-          static_cast<unsigned char>(speedBits), static_cast<unsigned char>(speedBits >> 8),
-          static_cast<unsigned char>(speedBits >> 16), static_cast<unsigned char>(speedBits >> 24)};
+  return {1,
+          0,
+          0,
+          0,
+          static_cast<unsigned char>(color),
+          static_cast<unsigned char>(color >> 8),
+          static_cast<unsigned char>(color >> 16),
+          static_cast<unsigned char>(color >> 24),
+          static_cast<unsigned char>(speedBits),
+          static_cast<unsigned char>(speedBits >> 8),
+          static_cast<unsigned char>(speedBits >> 16),
+          static_cast<unsigned char>(speedBits >> 24)};
 }
 
 }  // namespace vek::preview::testing

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -124,8 +124,7 @@ ToolResult RunTool(const std::vector<std::string>& arguments, const std::filesys
 }
 
 ToolResult RunShell(const std::string& command, const std::filesystem::path& directory) {
-  return Spawn({"/bin/sh", "-c", "PREVIEW='" + std::string(ToolPath()) + "'; " + command}, directory,
-               Terminal::kNone);
+  return Spawn({"/bin/sh", "-c", "PREVIEW='" + std::string(ToolPath()) + "'; " + command}, directory, Terminal::kNone);
 }
 
 ScratchFolder::ScratchFolder() {
