@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
@@ -120,30 +121,17 @@ void DrawPass::WithPlotter(Sink& sink, Plot&& plot) const {
     wordsFit = lanes::LanesTakeWords(state.records[static_cast<std::size_t>(i)]);
   }
   if (wordsFit && IsDrawableFrame(state.width, state.height)) {
+    // Lane plotters only for the counts of the styles: other counts (which no state built from a
+    // style holds) take the scalar plotter, and the code of the build stays small.
     const auto withCount = [&]<int kCount>() {
       lanes::LanePlotter<Sink, kCount> plotter(state, halfX, halfY, sink);
       plot(plotter);
+      return true;
     };
-    switch (state.count) {
-      case 1:
-        return withCount.template operator()<1>();
-      case 2:
-        return withCount.template operator()<2>();
-      case 3:
-        return withCount.template operator()<3>();
-      case 4:
-        return withCount.template operator()<4>();
-      case 5:
-        return withCount.template operator()<5>();
-      case 6:
-        return withCount.template operator()<6>();
-      case 7:
-        return withCount.template operator()<7>();
-      case 8:
-        return withCount.template operator()<8>();
-      default:
-        break;
-    }
+    const auto withStyleCount = [&]<std::size_t... kStyle>(std::index_sequence<kStyle...>) {
+      return ((state.count == kStyles[kStyle].count && withCount.template operator()<kStyles[kStyle].count>()) || ...);
+    };
+    if (withStyleCount(std::make_index_sequence<kStyles.size()>())) return;
   }
 #endif
   ScalarPlotter<Sink> plotter(*this, sink);
