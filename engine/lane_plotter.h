@@ -1,60 +1,34 @@
-// The recursive plotter on 16-bit lanes. A batch maps four points, each under its own transform
-// (one slot each), and computes their pixel indices and step tests alongside; the stores and
-// recursions then follow in exactly the order of the one-at-a-time plotter.
+// The recursive plotter in breadth-first batches on 16-bit lanes. Every store writes the pass's one
+// colour, so a pass may store its pixels in any order and give the same frame; this plotter
+// changes only that order, to keep every lane of a vector busy.
 //
-// A call maps its point under four transforms per batch (two batches for five to eight), except
-// where slots would stay empty: with two transforms a call maps both of its images under both
-// transforms in one batch, and with five it maps the fifth images of its first four images in one
-// batch; the images of a point are then ready when the call for it starts. A call whose images
-// are not recursed into (budget 0) is never made: its parent stores them where it maps them.
+// A job maps one point under one transform. The jobs wait on one stack per recursion level, each
+// point written once per transform, so that entry i maps its point under transform i mod count.
+// A batch takes the top kSlots jobs of a stack, with the words of the transforms that their
+// positions give; it stores every image and pushes the images that are recursed into (a large
+// step on both axes, budget left) onto the next level's stack, one entry per transform, without a
+// branch per image. A level runs batches while it holds a full one and the next level has room
+// for their images; a full next level runs first. Long runs on one level keep the branches
+// predictable, and the partial batches come only at the end.
 #pragma once
 
 #include "engine/q12_lanes.h"
 
 #if defined(VEK_HAS_Q12_LANES)
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
 
 namespace vek::lanes {
 
-inline constexpr int kBatchSlots = 4;
-inline constexpr int kMaxLaneTransforms = 2 * kBatchSlots;
-inline constexpr std::int32_t kNoTransform = -1;
-
-// The words of the transforms of a batch's four slots, as (x, y) pairs; gathered once per pass.
-struct BatchWords {
-  Lanes16 origin;       // (originXq, originYq)
-  Lanes16 secondShift;  // (originXq, -originYq): p takes u - originXq, w takes v + originYq
-  Lanes16 scale1;       // (scale1q, scale1q)
-  Lanes16 scale2;       // (scale2q, -scale2q): w is the negated quotient
-  Lanes16 rotateX1;     // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
-  Lanes16 rotateX2;     // (cos2, -sin2)
-  Lanes16 rotateY1;     // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
-  Lanes16 rotateY2;     // (sin2, cos2)
-};
-
-// The pixel mapping of the frame. With (qx, qy) = (trunc(x halfX / 32768), trunc(y halfY / 32768)),
-// column = halfX + qx and row = halfY - qy, so the index column + row x width is
-// halfX + halfY x width + qx - qy x width; the width is split into bytes to fit 16-bit factors.
-struct FrameMapping {
-  Lanes16 halves;       // (halfX, halfY)
-  Lanes16 widthLow;     // (1, -(width & 255))
-  Lanes16 widthHigh;    // (0, -(width >> 8))
-  Lanes32 centreIndex;  // halfX + halfY x width
-};
-
-// The images of the four slots of a batch, their pixel indices and step tests.
-struct ImageBatch {
-  Lanes16 images;  // (x', y') per slot
-  alignas(16) std::array<std::uint32_t, kBatchSlots> index;
-  unsigned small;  // bit 4k: the step to the image in slot k is small on x or on y: no recursion
-};
+// The deepest budget the lane plotter takes (the styles' deepest is 10); deeper passes, which no
+// style makes, take the scalar plotter.
+inline constexpr std::int32_t kMaxLaneBudget = 15;
 
 // Whether the lane plotter computes these words exactly: the words it negates must have a 16-bit
 // negation, and the rotation words must lie within +/-4096 (as ComputeFixedPointWords makes them),
@@ -65,222 +39,245 @@ inline bool LanesTakeWords(const TransformRecord& record) {
          record.scale2q != std::numeric_limits<std::int16_t>::min();
 }
 
-// The words of the transforms that the four slots take; kNoTransform leaves a slot's words 0.
-inline BatchWords GatherBatchWords(const FractalState& state, const std::array<std::int32_t, kBatchSlots>& transforms) {
-  using Words = std::array<std::int16_t, 2 * kBatchSlots>;
-  Words origin{}, secondShift{}, scale1{}, scale2{}, rotateX1{}, rotateX2{}, rotateY1{}, rotateY2{};
-  for (std::size_t k = 0; k < kBatchSlots; ++k) {
-    if (transforms[k] == kNoTransform) continue;
-    const TransformRecord& r = state.records[static_cast<std::size_t>(transforms[k])];
-    const std::size_t x = 2 * k;
-    const std::size_t y = x + 1;
-    origin[x] = r.originXq;
-    origin[y] = r.originYq;
-    secondShift[x] = r.originXq;
-    secondShift[y] = Wrap16(-r.originYq);
-    scale1[x] = scale1[y] = r.scale1q;
-    scale2[x] = r.scale2q;
-    scale2[y] = Wrap16(-r.scale2q);
-    rotateX1[x] = r.cos1;
-    rotateX1[y] = Wrap16(-r.sin1);
-    rotateX2[x] = r.cos2;
-    rotateX2[y] = Wrap16(-r.sin2);
-    rotateY1[x] = r.sin1;
-    rotateY1[y] = r.cos1;
-    rotateY2[x] = r.sin2;
-    rotateY2[y] = r.cos2;
+// Whether the lane plotter takes a pass over this state with this budget.
+inline bool LanesTakePass(const FractalState& state, std::int32_t budget) {
+  if (state.count < 1 || state.count > kMaxTransforms || budget < 0 || budget > kMaxLaneBudget) return false;
+  for (std::int32_t i = 0; i < state.count; ++i) {
+    if (!LanesTakeWords(state.records[static_cast<std::size_t>(i)])) return false;
   }
-  const auto load = [](const Words& words) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data())); };
-  return {load(origin),   load(secondShift), load(scale1),   load(scale2),
-          load(rotateX1), load(rotateX2),    load(rotateY1), load(rotateY2)};
+  return true;
 }
 
-// For frames of 1 to 65536 pixels a side, where every index fits 32 unsigned bits.
-inline FrameMapping MakeFrameMapping(std::int16_t halfX, std::int16_t halfY, std::int32_t width) {
-  constexpr std::int32_t kByte = 8;
-  constexpr std::int32_t kByteMask = 0xFF;
-  const auto pair = [](std::int32_t x, std::int32_t y) { return SplatPoint(Wrap16(x), Wrap16(y)); };
-  const std::uint32_t centre =
-      static_cast<std::uint32_t>(halfX) + static_cast<std::uint32_t>(halfY) * static_cast<std::uint32_t>(width);
-  return {pair(halfX, halfY), pair(1, -(width & kByteMask)), pair(0, -(width >> kByte)),
-          _mm_set1_epi32(static_cast<std::int32_t>(centre))};
-}
+// What a pass plots: its state (words computed, a drawable size), the pixel mapping's half sizes,
+// the points of its calls and the budget of each.
+struct LaneJob {
+  const FractalState* state;
+  std::int16_t halfX;
+  std::int16_t halfY;
+  const std::uint32_t* points;  // PackPoint(x, y) per call
+  std::size_t pointCount;
+  std::int32_t budget;
+};
 
-// MapPoint of each slot's point under its transform, then the pixel mapping and the step test of
-// each image.
-[[gnu::always_inline]] inline ImageBatch MapBatch(const BatchWords& words, const FrameMapping& frame, Lanes16 points) {
-  const Lanes16 uv = MulTruncDiv4096(WrapSub(points, words.origin), words.scale1);
-  const Lanes16 pw = MulTruncDiv4096(WrapSub(uv, words.secondShift), words.scale2);
-  const Lanes32 sx = _mm_add_epi32(MulAddPairs(uv, words.rotateX1), MulAddPairs(pw, words.rotateX2));
-  const Lanes32 sy = _mm_add_epi32(MulAddPairs(uv, words.rotateY1), MulAddPairs(pw, words.rotateY2));
-  ImageBatch batch;
-  batch.images = WrapAdd(words.origin, PairOfQuotients4096(sx, sy));
-  const Lanes16 q = MulTruncDiv32768(batch.images, frame.halves);
-  constexpr int kByte = 8;
-  const Lanes32 offset =
-      _mm_add_epi32(MulAddPairs(q, frame.widthLow), _mm_slli_epi32(MulAddPairs(q, frame.widthHigh), kByte));
-  _mm_store_si128(reinterpret_cast<__m128i*>(batch.index.data()), _mm_add_epi32(frame.centreIndex, offset));
-  batch.small = SmallOnEitherAxis(points, batch.images);
-  return batch;
-}
-
-constexpr bool IsRecursedInto(const ImageBatch& batch, int slot, std::int32_t budget) {
-  return budget != 0 && (batch.small & (1u << (4 * slot))) == 0;
-}
-
-// Plots from points of one pass with kCount transforms (1 .. kMaxLaneTransforms).
-template <typename Sink, int kCount>
+template <class Isa>
 class LanePlotter {
  public:
-  LanePlotter(const FractalState& state, std::int16_t halfX, std::int16_t halfY, Sink& sink)
-      : frame_(MakeFrameMapping(halfX, halfY, state.width)), sink_(sink) {
-    for (std::size_t b = 0; b < kBatches; ++b) {
-      std::array<std::int32_t, kBatchSlots> transforms{};
-      for (std::size_t slot = 0; slot < kBatchSlots; ++slot) {
-        transforms[slot] = TransformOfSlot(b, slot);
-      }
-      words_[b] = GatherBatchWords(state, transforms);
-    }
-  }
+  using Vector = typename Isa::Vector;
+  static constexpr int kSlots = Isa::kSlots;
+  static constexpr std::size_t kBatch = kSlots;
 
-  // Stores the images of (x, y) and recurses into those reached by a large step on both axes,
-  // `budget` levels deep.
-  void operator()(std::int16_t x, std::int16_t y, std::int32_t budget) {
-    if constexpr (kPaired) {
-      VisitPaired<0>(Map(SplatPoint(x, y))[0], budget);
-    } else if constexpr (kFiveShared) {
-      const Images images = Map(SplatPoint(x, y));
-      VisitFive<0>(images[0], images[1], budget);
-    } else {
-      Visit(Map(SplatPoint(x, y)), budget);
+  template <typename Sink>
+  static void Plot(const LaneJob& job, Sink& sink) {
+    LanePlotter plotter(job);
+    for (std::size_t i = 0; i < job.pointCount; ++i) {
+      if (!plotter.HasRoom(0)) plotter.RunFullBatches(sink, 0);
+      plotter.Push(0, job.points[i]);
     }
+    plotter.RunAll(sink);
   }
 
  private:
-  // Two transforms: a batch holds both images of two points.
-  static constexpr bool kPaired = kCount == 2;
-  // Five transforms: the second batch maps four points under the fifth transform.
-  static constexpr bool kFiveShared = kCount == 5;
-  static constexpr std::size_t kBatches = kPaired ? 1 : (kCount + kBatchSlots - 1) / kBatchSlots;
-  using Images = std::array<ImageBatch, kBatches>;
+  // The words of the transforms of a batch's slots, as (x, y) pairs.
+  struct Words {
+    Vector origin;       // (originXq, originYq)
+    Vector secondShift;  // (originXq, -originYq): p takes u - originXq, w takes v + originYq
+    Vector scale1;       // (scale1q, scale1q)
+    Vector scale2;       // (scale2q, -scale2q): w is the negated quotient
+    Vector rotateX1;     // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
+    Vector rotateX2;     // (cos2, -sin2)
+    Vector rotateY1;     // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
+    Vector rotateY2;     // (sin2, cos2)
+  };
 
-  // The transform that slot `slot` of batch `b` maps its point under.
-  static constexpr std::int32_t TransformOfSlot(std::size_t b, std::size_t slot) {
-    const auto n = static_cast<std::int32_t>(b * kBatchSlots + slot);
-    if (kPaired) return n % kCount;                // (t0, t1, t0, t1): two points per batch
-    if (kFiveShared && b == 1) return kCount - 1;  // the fifth transform in every slot
-    return n < kCount ? n : kNoTransform;
-  }
+  // The pixel mapping of the frame. With (qx, qy) = (trunc(x halfX / 32768), trunc(y halfY / 32768)),
+  // column = halfX + qx and row = halfY - qy, so the index column + row x width is
+  // halfX + halfY x width + qx - qy x width; the width is split into bytes to fit 16-bit factors.
+  struct FrameMapping {
+    Vector halves;       // (halfX, halfY)
+    Vector widthLow;     // (1, -(width & 255))
+    Vector widthHigh;    // (0, -(width >> 8))
+    Vector centreIndex;  // halfX + halfY x width; every index of a drawable frame fits 32 bits
+  };
 
-  [[gnu::always_inline]] Images Map(Lanes16 points) const {
-    Images images;
-    for (std::size_t b = 0; b < kBatches; ++b) {
-      images[b] = MapBatch(words_[b], frame_, points);
+  // Instruction sets that gather slots by an index vector push a batch's images in whole vectors.
+  static constexpr bool kPushesVectors = requires(Vector v) { Isa::PermuteSlots(v, v); };
+  // Vectors that hold kMaxTransforms copies of one point.
+  static constexpr int kCopyVectors = (kMaxTransforms + kSlots - 1) / kSlots;
+  // What the images of one batch may write past a stack's top: the last one in whole vectors.
+  static constexpr std::size_t kMostPushed = kBatch * kMaxTransforms + static_cast<std::size_t>(kCopyVectors * kSlots);
+  // Entries per level: many batches' worth, so that a level runs long; a partial batch loads a
+  // whole vector.
+  static constexpr std::size_t kStackCapacity = 32 * kBatch;
+  static constexpr std::size_t kRoomAbove = kMostPushed + kBatch;
+  static_assert(kStackCapacity >= kRoomAbove + kBatch);
+  static constexpr std::size_t kLevels = kMaxLaneBudget + 1;
+
+  explicit LanePlotter(const LaneJob& job)
+      : count_(job.state->count), lastLevel_(static_cast<std::size_t>(job.budget)) {
+    const FractalState& state = *job.state;
+    for (std::int32_t phase = 0; phase < count_; ++phase) {
+      words_[static_cast<std::size_t>(phase)] = GatherWords(state, phase);
     }
-    return images;
-  }
-
-  // The images of the call's point are `images`, transform k in slot k % 4 of batch k / 4.
-  void Visit(const Images& images, std::int32_t budget) { VisitFrom<0>(images, budget); }
-
-  // Image k and the ones after it, unrolled into Visit.
-  template <int k>
-  [[gnu::always_inline]] void VisitFrom(const Images& images, std::int32_t budget) {
-    if constexpr (k < kCount) {
-      constexpr int kSlot = k % kBatchSlots;
-      const ImageBatch& batch = images[k / kBatchSlots];
-      sink_.Store(batch.index[kSlot]);
-      if (IsRecursedInto(batch, kSlot, budget)) {
-        const Images next = Map(PickSlots<kSlot, kSlot, kSlot, kSlot>(batch.images));
-        if (budget == 1) {
-          StoreImages(next);  // what the call with budget 0 would do, without the call
-        } else {
-          Visit(next, budget - 1);
+    for (std::size_t i = 0; i < kStackCapacity; ++i) {
+      phaseAt_[i] = static_cast<std::uint8_t>(i % static_cast<std::size_t>(count_));
+    }
+    if constexpr (kPushesVectors) {
+      // Vector v of a push holds entries kSlots v .. kSlots v + kSlots - 1, each image `count` times.
+      for (std::size_t v = 0; v < kMaxTransforms; ++v) {
+        std::array<std::uint32_t, kBatch> slots{};
+        for (std::size_t k = 0; k < kBatch; ++k) {
+          slots[k] = static_cast<std::uint32_t>((v * kBatch + k) / static_cast<std::size_t>(count_) % kBatch);
         }
+        spread_[v] = Isa::Load(slots.data());
       }
-      VisitFrom<k + 1>(images, budget);
     }
+    frame_ = MakeFrameMapping(job.halfX, job.halfY, state.width);
   }
 
-  void StoreImages(const Images& images) {
-    for (int k = 0; k < kCount; ++k) {
-      sink_.Store(images[static_cast<std::size_t>(k / kBatchSlots)].index[static_cast<std::size_t>(k % kBatchSlots)]);
+  // Slot k takes transform (phase + k) mod count.
+  Words GatherWords(const FractalState& state, std::int32_t phase) const {
+    using Pairs = std::array<std::uint32_t, kBatch>;
+    Pairs origin{}, secondShift{}, scale1{}, scale2{}, rotateX1{}, rotateX2{}, rotateY1{}, rotateY2{};
+    for (std::size_t k = 0; k < kBatch; ++k) {
+      const auto transform = static_cast<std::size_t>((phase + static_cast<std::int32_t>(k)) % count_);
+      const TransformRecord& r = state.records[transform];
+      origin[k] = PackPoint(r.originXq, r.originYq);
+      secondShift[k] = PackPoint(r.originXq, Wrap16(-r.originYq));
+      scale1[k] = PackPoint(r.scale1q, r.scale1q);
+      scale2[k] = PackPoint(r.scale2q, Wrap16(-r.scale2q));
+      rotateX1[k] = PackPoint(r.cos1, Wrap16(-r.sin1));
+      rotateX2[k] = PackPoint(r.cos2, Wrap16(-r.sin2));
+      rotateY1[k] = PackPoint(r.sin1, r.cos1);
+      rotateY2[k] = PackPoint(r.sin2, r.cos2);
     }
+    return {Isa::Load(origin.data()),   Isa::Load(secondShift.data()), Isa::Load(scale1.data()),
+            Isa::Load(scale2.data()),   Isa::Load(rotateX1.data()),    Isa::Load(rotateX2.data()),
+            Isa::Load(rotateY1.data()), Isa::Load(rotateY2.data())};
   }
 
-  // The images of the call's point are slots kFirst and kFirst + 1 of `batch`. The images of
-  // those two images are mapped together, before either is stored, when either is recursed into.
-  template <int kFirst>
-  void VisitPaired(const ImageBatch& batch, std::int32_t budget) {
-    const bool intoFirst = IsRecursedInto(batch, kFirst, budget);
-    const bool intoSecond = IsRecursedInto(batch, kFirst + 1, budget);
-    if (!intoFirst && !intoSecond) {
-      StorePair<kFirst>(batch);
-      return;
-    }
-    const ImageBatch next = Map(PickSlots<kFirst, kFirst, kFirst + 1, kFirst + 1>(batch.images))[0];
-    // With budget 1 the calls for the images would only store theirs: done here, without the calls.
-    sink_.Store(batch.index[kFirst]);
-    if (intoFirst) {
-      budget == 1 ? StorePair<0>(next) : VisitPaired<0>(next, budget - 1);
-    }
-    sink_.Store(batch.index[kFirst + 1]);
-    if (intoSecond) {
-      budget == 1 ? StorePair<2>(next) : VisitPaired<2>(next, budget - 1);
-    }
+  static FrameMapping MakeFrameMapping(std::int16_t halfX, std::int16_t halfY, std::int32_t width) {
+    constexpr std::int32_t kByte = 8;
+    constexpr std::int32_t kByteMask = 0xFF;
+    const std::uint32_t centre =
+        static_cast<std::uint32_t>(halfX) + static_cast<std::uint32_t>(halfY) * static_cast<std::uint32_t>(width);
+    return {SplatPoint<Isa>(halfX, halfY), SplatPoint<Isa>(1, Wrap16(-(width & kByteMask))),
+            SplatPoint<Isa>(0, Wrap16(-(width >> kByte))), Isa::Splat32(centre)};
   }
 
-  template <int kFirst>
-  void StorePair(const ImageBatch& batch) {
-    sink_.Store(batch.index[kFirst]);
-    sink_.Store(batch.index[kFirst + 1]);
-  }
+  // Whether a batch's images fit onto the stack of `level`.
+  bool HasRoom(std::size_t level) const { return sizes_[level] <= kStackCapacity - kRoomAbove; }
 
-  // The images of the call's point are slots 0-3 of `first` and slot kFifth of `fifth`. The
-  // fifth images of all five images are mapped before any is stored, in two batches instead of
-  // five, when any of them is recursed into.
-  template <int kFifth>
-  void VisitFive(const ImageBatch& first, const ImageBatch& fifth, std::int32_t budget) {
-    const bool intoFifth = IsRecursedInto(fifth, kFifth, budget);
-    if (!intoFifth && !IsRecursedInto(first, 0, budget) && !IsRecursedInto(first, 1, budget) &&
-        !IsRecursedInto(first, 2, budget) && !IsRecursedInto(first, 3, budget)) {
-      StoreFive<kFifth>(first, fifth);
-      return;
+  void Push(std::size_t level, std::uint32_t point) {
+    std::uint32_t* const top = stacks_[level].data() + sizes_[level];
+    const Vector copies = Isa::Splat32(point);
+    for (int v = 0; v < kCopyVectors; ++v) {
+      Isa::Store(top + v * kSlots, copies);
     }
-    const ImageBatch fifthOfFirst = MapBatch(words_[1], frame_, first.images);
-    const ImageBatch fifthOfFifth =
-        MapBatch(words_[1], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images));
-    VisitFirstFour<0>(first, fifthOfFirst, budget);
-    sink_.Store(fifth.index[kFifth]);
-    if (intoFifth) {
-      const ImageBatch next = MapBatch(words_[0], frame_, PickSlots<kFifth, kFifth, kFifth, kFifth>(fifth.images));
-      budget == 1 ? StoreFive<0>(next, fifthOfFifth) : VisitFive<0>(next, fifthOfFifth, budget - 1);
-    }
+    sizes_[level] += static_cast<std::size_t>(count_);
   }
 
-  template <int kFifth>
-  void StoreFive(const ImageBatch& first, const ImageBatch& fifth) {
-    for (const std::uint32_t index : first.index) sink_.Store(index);
-    sink_.Store(fifth.index[kFifth]);
-  }
-
-  // Image k of the first four and the ones after it, unrolled into VisitFive.
-  template <int k>
-  [[gnu::always_inline]] void VisitFirstFour(const ImageBatch& first, const ImageBatch& fifthOfFirst,
-                                             std::int32_t budget) {
-    if constexpr (k < kBatchSlots) {
-      sink_.Store(first.index[k]);
-      if (IsRecursedInto(first, k, budget)) {
-        const ImageBatch next = MapBatch(words_[0], frame_, PickSlots<k, k, k, k>(first.images));
-        budget == 1 ? StoreFive<k>(next, fifthOfFirst) : VisitFive<k>(next, fifthOfFirst, budget - 1);
+  // The images of the slots in `pushed`, each `count` times, onto the stack of `level`.
+  void PushImages(std::size_t level, Vector images, unsigned pushed) {
+    std::uint32_t* const top = stacks_[level].data() + sizes_[level];
+    const auto count = static_cast<std::size_t>(count_);
+    if constexpr (kPushesVectors) {
+      const Vector packed = Isa::PackSlots(images, pushed);
+      for (std::size_t v = 0; v < kMaxTransforms; ++v) {
+        Isa::Store(top + v * kBatch, Isa::PermuteSlots(packed, spread_[v]));
       }
-      VisitFirstFour<k + 1>(first, fifthOfFirst, budget);
+      sizes_[level] += static_cast<std::size_t>(std::popcount(pushed)) * count;
+    } else {
+      alignas(sizeof(Vector)) std::array<std::uint32_t, kBatch> image;
+      Isa::Store(image.data(), images);
+      std::size_t end = 0;
+      for (std::size_t k = 0; k < kBatch; ++k) {
+        const Vector copies = Isa::Splat32(image[k]);
+        for (int v = 0; v < kCopyVectors; ++v) {
+          Isa::Store(top + end + static_cast<std::size_t>(v * kSlots), copies);
+        }
+        end += count & (0 - static_cast<std::size_t>((pushed >> k) & 1u));
+      }
+      sizes_[level] += end;
     }
   }
 
-  std::array<BatchWords, kBatches> words_;
+  // Full batches from `level` on, until no level holds one; levels below `level` have room.
+  template <typename Sink>
+  void RunFullBatches(Sink& sink, std::size_t level) {
+    for (;;) {
+      if (level < lastLevel_ && !HasRoom(level + 1)) {
+        ++level;
+      } else if (sizes_[level] >= kBatch) {
+        RunBatch<true>(sink, level, kBatch);
+      } else if (level == 0) {
+        return;
+      } else {
+        --level;
+      }
+    }
+  }
+
+  // Every job: the first level that is not empty runs its full batches, or a partial one once
+  // the next level has room.
+  template <typename Sink>
+  void RunAll(Sink& sink) {
+    for (;;) {
+      std::size_t level = 0;
+      while (level <= lastLevel_ && sizes_[level] == 0) ++level;
+      if (level > lastLevel_) return;
+      if (sizes_[level] >= kBatch || (level < lastLevel_ && !HasRoom(level + 1))) {
+        RunFullBatches(sink, level);
+      } else {
+        RunBatch<false>(sink, level, sizes_[level]);
+      }
+    }
+  }
+
+  // Maps the top `n` jobs of the stack of `level`, stores their images and pushes those that are
+  // recursed into onto the next level. A partial batch computes whole vectors (the lanes past the
+  // stack's top hold whatever the storage held) and uses the first `n` slots.
+  template <bool kFull, typename Sink>
+  [[gnu::always_inline]] void RunBatch(Sink& sink, std::size_t level, std::size_t n) {
+    const std::size_t first = sizes_[level] - n;
+    sizes_[level] = first;
+    const Words& words = words_[phaseAt_[first]];
+    const Vector points = Isa::Load(stacks_[level].data() + first);
+
+    const Vector uv = MulTruncDiv4096<Isa>(Isa::Sub16(points, words.origin), words.scale1);
+    const Vector pw = MulTruncDiv4096<Isa>(Isa::Sub16(uv, words.secondShift), words.scale2);
+    const Vector sx = Isa::Add32(Isa::MulAddPairs(uv, words.rotateX1), Isa::MulAddPairs(pw, words.rotateX2));
+    const Vector sy = Isa::Add32(Isa::MulAddPairs(uv, words.rotateY1), Isa::MulAddPairs(pw, words.rotateY2));
+    const Vector images = Isa::Add16(words.origin, PairOfQuotients4096<Isa>(sx, sy));
+    const Vector q = MulTruncDiv32768<Isa>(images, frame_.halves);
+    constexpr int kByte = 8;
+    const Vector offset = Isa::Add32(Isa::MulAddPairs(q, frame_.widthLow),
+                                     Isa::template ShiftLeft32<kByte>(Isa::MulAddPairs(q, frame_.widthHigh)));
+    alignas(sizeof(Vector)) std::array<std::uint32_t, kBatch> index;
+    Isa::Store(index.data(), Isa::Add32(frame_.centreIndex, offset));
+    const std::size_t stores = kFull ? kBatch : n;
+    if constexpr (requires { sink.StoreEach(index.data(), stores); }) {
+      sink.StoreEach(index.data(), stores);
+    } else {
+      for (std::size_t k = 0; k < stores; ++k) {
+        sink.Store(index[k]);
+      }
+    }
+
+    if (level == lastLevel_) return;
+    unsigned pushed = LargeOnBothAxes<Isa>(points, images);
+    if (!kFull) pushed &= (1u << n) - 1;
+    PushImages(level + 1, images, pushed);
+  }
+
+  std::int32_t count_;
+  std::size_t lastLevel_;  // the level of budget 0, whose images are not recursed into
+  std::array<Words, kMaxTransforms> words_;
+  Vector spread_[kMaxTransforms];  // for kPushesVectors: the slot of every pushed entry
   FrameMapping frame_;
-  Sink& sink_;
+  std::array<std::uint8_t, kStackCapacity> phaseAt_;  // i mod count: the transform of entry i
+  std::array<std::size_t, kLevels> sizes_{};
+  // Not cleared: a partial batch computes lanes past the top, whose results are not used.
+  std::array<std::array<std::uint32_t, kStackCapacity>, kLevels> stacks_;
 };
 
 }  // namespace vek::lanes

@@ -1,83 +1,270 @@
-// The fixed-point rules of fixed_point.h on eight 16-bit lanes at once (SSE2, which every x86
-// build of the engine has, 32-bit Windows included). Each helper gives, lane by lane, exactly the
-// value that its scalar counterpart gives. A vector holds four points in four slots: lanes 2k and
-// 2k + 1 hold x and y of slot k, so 32-bit lane k belongs to slot k.
+// The fixed-point rules of fixed_point.h on 16-bit lanes, many points at once. Each helper gives,
+// lane by lane, exactly the value that its scalar counterpart gives. A vector holds kSlots points:
+// 16-bit lanes 2k and 2k + 1 hold x and y of slot k, so 32-bit lane k belongs to slot k.
+//
+// The instruction sets differ only in the width of a vector and in a few primitive operations;
+// `Sse2` is in every x86 build of the engine (32-bit Windows included), `Avx2` and `Avx512` only
+// in the translation units compiled for them.
 #pragma once
-
-#if defined(__SSE2__)
-#define VEK_HAS_Q12_LANES 1
-#include <emmintrin.h>
 
 #include <cstdint>
 
 namespace vek::lanes {
 
-using Lanes16 = __m128i;  // eight signed 16-bit values: four (x, y) slots
-using Lanes32 = __m128i;  // four signed 32-bit values, one per slot
-
-// (x, y) in all four slots.
-inline Lanes16 SplatPoint(std::int16_t x, std::int16_t y) {
-  return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint16_t>(x) |
-                                                  (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16)));
+// (x, y) as one slot's 32 bits: x in the low half, y in the high half.
+constexpr std::uint32_t PackPoint(std::int16_t x, std::int16_t y) {
+  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
+         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
 }
 
-// Slots k0, k1, k2, k3 of `slots`: images of one batch as the points of the next.
-template <int k0, int k1, int k2, int k3>
-Lanes16 PickSlots(Lanes16 slots) {
-  return _mm_shuffle_epi32(slots, k0 | (k1 << 2) | (k2 << 4) | (k3 << 6));
-}
+}  // namespace vek::lanes
 
-// Wrap16(a - b) and Wrap16(a + b): 16-bit lanes wrap by themselves.
-inline Lanes16 WrapSub(Lanes16 a, Lanes16 b) { return _mm_sub_epi16(a, b); }
-inline Lanes16 WrapAdd(Lanes16 a, Lanes16 b) { return _mm_add_epi16(a, b); }
+#if defined(__SSE2__)
+#define VEK_HAS_Q12_LANES 1
+#include <immintrin.h>
+
+#include <array>
+#include <cstddef>
+
+namespace vek::lanes {
+
+struct Sse2 {
+  using Vector = __m128i;
+  static constexpr int kSlots = 4;
+
+  static Vector Load(const std::uint32_t* slots) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots)); }
+  static void Store(std::uint32_t* slots, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), v); }
+  static Vector Splat32(std::uint32_t value) { return _mm_set1_epi32(static_cast<std::int32_t>(value)); }
+  static Vector Splat16(std::int16_t value) { return _mm_set1_epi16(value); }
+  static Vector Zero() { return _mm_setzero_si128(); }
+  static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+  static Vector AndNot(Vector a, Vector b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static Vector Add16(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+  static Vector Sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+  static Vector MulHigh16(Vector a, Vector b) { return _mm_mulhi_epi16(a, b); }
+  static Vector MulLow16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
+  static Vector Equal16(Vector a, Vector b) { return _mm_cmpeq_epi16(a, b); }
+  static Vector Greater16(Vector a, Vector b) { return _mm_cmpgt_epi16(a, b); }
+  static Vector MulAddPairs(Vector a, Vector b) { return _mm_madd_epi16(a, b); }
+  static Vector Add32(Vector a, Vector b) { return _mm_add_epi32(a, b); }
+  template <int n>
+  static Vector ShiftLeft16(Vector a) {
+    return _mm_slli_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight16(Vector a) {
+    return _mm_srli_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned16(Vector a) {
+    return _mm_srai_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftLeft32(Vector a) {
+    return _mm_slli_epi32(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight32(Vector a) {
+    return _mm_srli_epi32(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned32(Vector a) {
+    return _mm_srai_epi32(a, n);
+  }
+  // Bit k set when 32-bit lane k is 0.
+  static unsigned ZeroSlots(Vector a) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128()))));
+  }
+};
+
+#if defined(__AVX2__)
+struct Avx2 {
+  using Vector = __m256i;
+  static constexpr int kSlots = 8;
+
+  static Vector Load(const std::uint32_t* slots) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slots)); }
+  static void Store(std::uint32_t* slots, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots), v); }
+  static Vector Splat32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<std::int32_t>(value)); }
+  static Vector Splat16(std::int16_t value) { return _mm256_set1_epi16(value); }
+  static Vector Zero() { return _mm256_setzero_si256(); }
+  static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+  static Vector AndNot(Vector a, Vector b) { return _mm256_andnot_si256(a, b); }
+  static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+  static Vector Add16(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+  static Vector Sub16(Vector a, Vector b) { return _mm256_sub_epi16(a, b); }
+  static Vector MulHigh16(Vector a, Vector b) { return _mm256_mulhi_epi16(a, b); }
+  static Vector MulLow16(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }
+  static Vector Equal16(Vector a, Vector b) { return _mm256_cmpeq_epi16(a, b); }
+  static Vector Greater16(Vector a, Vector b) { return _mm256_cmpgt_epi16(a, b); }
+  static Vector MulAddPairs(Vector a, Vector b) { return _mm256_madd_epi16(a, b); }
+  static Vector Add32(Vector a, Vector b) { return _mm256_add_epi32(a, b); }
+  template <int n>
+  static Vector ShiftLeft16(Vector a) {
+    return _mm256_slli_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight16(Vector a) {
+    return _mm256_srli_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned16(Vector a) {
+    return _mm256_srai_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftLeft32(Vector a) {
+    return _mm256_slli_epi32(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight32(Vector a) {
+    return _mm256_srli_epi32(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned32(Vector a) {
+    return _mm256_srai_epi32(a, n);
+  }
+  static unsigned ZeroSlots(Vector a) {
+    return static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()))));
+  }
+  // Slot index[k] of `a` in slot k.
+  static Vector PermuteSlots(Vector a, Vector index) { return _mm256_permutevar8x32_epi32(a, index); }
+  // The slots of `a` whose bits are set in `slots`, in order, from slot 0 on.
+  static Vector PackSlots(Vector a, unsigned slots) {
+    const auto order = static_cast<long long>(kPackOrder[slots & 0xFF]);
+    return PermuteSlots(a, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(order)));
+  }
+
+ private:
+  // Per set of slots, the slots' indices in order, one byte each.
+  static constexpr std::array<std::uint64_t, 256> kPackOrder = [] {
+    std::array<std::uint64_t, 256> order{};
+    for (std::size_t slots = 0; slots < order.size(); ++slots) {
+      int packed = 0;
+      for (std::uint64_t k = 0; k < kSlots; ++k) {
+        if (((slots >> k) & 1) != 0) order[slots] |= k << (8 * packed++);
+      }
+    }
+    return order;
+  }();
+};
+#endif  // __AVX2__
+
+#if defined(__AVX512BW__)
+// Comparisons give masks here; the helpers below want lanes of all ones, so the masks are widened.
+struct Avx512 {
+  using Vector = __m512i;
+  static constexpr int kSlots = 16;
+
+  static Vector Load(const std::uint32_t* slots) { return _mm512_loadu_si512(slots); }
+  static void Store(std::uint32_t* slots, Vector v) { _mm512_storeu_si512(slots, v); }
+  static Vector Splat32(std::uint32_t value) { return _mm512_set1_epi32(static_cast<std::int32_t>(value)); }
+  static Vector Splat16(std::int16_t value) { return _mm512_set1_epi16(value); }
+  static Vector Zero() { return _mm512_setzero_si512(); }
+  static Vector And(Vector a, Vector b) { return _mm512_and_si512(a, b); }
+  static Vector AndNot(Vector a, Vector b) { return _mm512_andnot_si512(a, b); }
+  static Vector Or(Vector a, Vector b) { return _mm512_or_si512(a, b); }
+  static Vector Add16(Vector a, Vector b) { return _mm512_add_epi16(a, b); }
+  static Vector Sub16(Vector a, Vector b) { return _mm512_sub_epi16(a, b); }
+  static Vector MulHigh16(Vector a, Vector b) { return _mm512_mulhi_epi16(a, b); }
+  static Vector MulLow16(Vector a, Vector b) { return _mm512_mullo_epi16(a, b); }
+  static Vector Equal16(Vector a, Vector b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
+  static Vector Greater16(Vector a, Vector b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
+  static Vector MulAddPairs(Vector a, Vector b) { return _mm512_madd_epi16(a, b); }
+  static Vector Add32(Vector a, Vector b) { return _mm512_add_epi32(a, b); }
+  template <int n>
+  static Vector ShiftLeft16(Vector a) {
+    return _mm512_slli_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight16(Vector a) {
+    return _mm512_srli_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned16(Vector a) {
+    return _mm512_srai_epi16(a, n);
+  }
+  template <int n>
+  static Vector ShiftLeft32(Vector a) {
+    return _mm512_slli_epi32(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight32(Vector a) {
+    return _mm512_srli_epi32(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned32(Vector a) {
+    return _mm512_srai_epi32(a, n);
+  }
+  static unsigned ZeroSlots(Vector a) { return _mm512_cmpeq_epi32_mask(a, _mm512_setzero_si512()); }
+  static Vector PermuteSlots(Vector a, Vector index) { return _mm512_permutexvar_epi32(index, a); }
+  static Vector PackSlots(Vector a, unsigned slots) {
+    return _mm512_maskz_compress_epi32(static_cast<__mmask16>(slots), a);
+  }
+};
+#endif  // __AVX512BW__
+
+// (x, y) in every slot.
+template <class Isa>
+typename Isa::Vector SplatPoint(std::int16_t x, std::int16_t y) {
+  return Isa::Splat32(PackPoint(x, y));
+}
 
 // Wrap16(trunc(a x b / 2^kShift)): the bits kShift .. kShift + 15 of the exact 32-bit product
 // are its floor quotient; negative products that are not whole multiples then move one up,
 // toward zero.
-template <int kShift>
-Lanes16 MulTruncDivPowerOfTwo(Lanes16 a, Lanes16 b) {
-  const Lanes16 high = _mm_mulhi_epi16(a, b);
-  const Lanes16 low = _mm_mullo_epi16(a, b);
-  const Lanes16 floorQuotient = _mm_or_si128(_mm_slli_epi16(high, 16 - kShift), _mm_srli_epi16(low, kShift));
-  const Lanes16 negative = _mm_srai_epi16(high, 15);
-  const Lanes16 remainderBits = _mm_set1_epi16(static_cast<std::int16_t>((1 << kShift) - 1));
-  const Lanes16 exact = _mm_cmpeq_epi16(_mm_and_si128(low, remainderBits), _mm_setzero_si128());
-  const Lanes16 roundUp = _mm_andnot_si128(exact, negative);  // -1 where the floor is one too low
-  return _mm_sub_epi16(floorQuotient, roundUp);
+template <class Isa, int kShift>
+typename Isa::Vector MulTruncDivPowerOfTwo(typename Isa::Vector a, typename Isa::Vector b) {
+  using V = typename Isa::Vector;
+  const V high = Isa::MulHigh16(a, b);
+  const V low = Isa::MulLow16(a, b);
+  const V floorQuotient =
+      Isa::Or(Isa::template ShiftLeft16<16 - kShift>(high), Isa::template ShiftRight16<kShift>(low));
+  const V negative = Isa::template ShiftRightSigned16<15>(high);
+  const V remainderBits = Isa::Splat16(static_cast<std::int16_t>((1 << kShift) - 1));
+  const V exact = Isa::Equal16(Isa::And(low, remainderBits), Isa::Zero());
+  const V roundUp = Isa::AndNot(exact, negative);  // -1 where the floor is one too low
+  return Isa::Sub16(floorQuotient, roundUp);
 }
 // Wrap16(TruncDiv4096(a x b)).
-inline Lanes16 MulTruncDiv4096(Lanes16 a, Lanes16 b) { return MulTruncDivPowerOfTwo<12>(a, b); }
+template <class Isa>
+typename Isa::Vector MulTruncDiv4096(typename Isa::Vector a, typename Isa::Vector b) {
+  return MulTruncDivPowerOfTwo<Isa, 12>(a, b);
+}
 // trunc(a x b / 32768), for products whose quotient fits 16 bits (as the pixel mapping's do).
-inline Lanes16 MulTruncDiv32768(Lanes16 a, Lanes16 b) { return MulTruncDivPowerOfTwo<15>(a, b); }
-
-// a_2k x k_2k + a_2k+1 x k_2k+1 for each slot k: exact 32-bit sums of exact 16-bit products.
-inline Lanes32 MulAddPairs(Lanes16 a, Lanes16 k) { return _mm_madd_epi16(a, k); }
+template <class Isa>
+typename Isa::Vector MulTruncDiv32768(typename Isa::Vector a, typename Isa::Vector b) {
+  return MulTruncDivPowerOfTwo<Isa, 15>(a, b);
+}
 
 // a + (2^12 - 1 where a is negative): the quotient by 4096 of that, taken by shifting, is
 // TruncDiv4096(a).
-inline Lanes32 BiasForTruncDiv4096(Lanes32 a) {
-  return _mm_add_epi32(a, _mm_srli_epi32(_mm_srai_epi32(a, 31), 32 - 12));
+template <class Isa>
+typename Isa::Vector BiasForTruncDiv4096(typename Isa::Vector a) {
+  return Isa::Add32(a, Isa::template ShiftRight32<32 - 12>(Isa::template ShiftRightSigned32<31>(a)));
 }
 
 // The pairs (Wrap16(TruncDiv4096(sx_k)), Wrap16(TruncDiv4096(sy_k))): bits 12..27 of the biased
 // sums, moved into the low and the high half of each 32-bit lane.
-inline Lanes16 PairOfQuotients4096(Lanes32 sx, Lanes32 sy) {
-  const Lanes32 lowHalf = _mm_set1_epi32(0x0000FFFF);
-  const Lanes32 x = _mm_and_si128(_mm_srli_epi32(BiasForTruncDiv4096(sx), 12), lowHalf);
-  const Lanes32 y = _mm_andnot_si128(lowHalf, _mm_slli_epi32(BiasForTruncDiv4096(sy), 4));
-  return _mm_or_si128(x, y);
+template <class Isa>
+typename Isa::Vector PairOfQuotients4096(typename Isa::Vector sx, typename Isa::Vector sy) {
+  using V = typename Isa::Vector;
+  const V lowHalf = Isa::Splat32(0x0000FFFF);
+  const V x = Isa::And(Isa::template ShiftRight32<12>(BiasForTruncDiv4096<Isa>(sx)), lowHalf);
+  const V y = Isa::AndNot(lowHalf, Isa::template ShiftLeft32<4>(BiasForTruncDiv4096<Isa>(sy)));
+  return Isa::Or(x, y);
 }
 
-// The step test of four images against their points. A step from p to q is small when
+// The step test of the images against their points. A step from p to q is small when
 // 0 <= q - p <= 15 as whole numbers (when q >= p the 16-bit difference is the whole one). Returns
-// bit 4k set when the step of slot k is small on x or on y, that is, not large on both.
-inline unsigned SmallOnEitherAxis(Lanes16 from, Lanes16 to) {
-  const Lanes16 backward = _mm_cmpgt_epi16(from, to);
-  const Lanes16 highBits = _mm_and_si128(_mm_sub_epi16(to, from), _mm_set1_epi16(~0x000F));
-  const Lanes16 small = _mm_andnot_si128(backward, _mm_cmpeq_epi16(highBits, _mm_setzero_si128()));
-  // Two mask bits per 16-bit lane: x of slot k at bits 4k and 4k + 1, y at bits 4k + 2 and 4k + 3.
-  const auto bits = static_cast<unsigned>(_mm_movemask_epi8(small));
-  return (bits | (bits >> 2)) & 0x1111;
+// bit k set when the step of slot k is large on both axes.
+template <class Isa>
+unsigned LargeOnBothAxes(typename Isa::Vector from, typename Isa::Vector to) {
+  using V = typename Isa::Vector;
+  const V backward = Isa::Greater16(from, to);
+  const V highBits = Isa::And(Isa::Sub16(to, from), Isa::Splat16(~0x000F));
+  const V small = Isa::AndNot(backward, Isa::Equal16(highBits, Isa::Zero()));
+  return Isa::ZeroSlots(small);  // neither half of the slot small
 }
 
 }  // namespace vek::lanes

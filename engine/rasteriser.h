@@ -3,13 +3,18 @@
 // After the conversion everything is exact 16/32-bit integer arithmetic.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <type_traits>
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
+#include "engine/lane_entries.h"
+#include "engine/lane_isa.h"
 #include "engine/lane_plotter.h"
+#include "engine/q12_lanes.h"
+#include "engine/store_sinks.h"
 
 namespace vek {
 
@@ -45,13 +50,6 @@ constexpr Point16 MapPoint(const TransformRecord& record, std::int16_t x, std::i
   return {Wrap16(record.originXq + TruncDiv4096(sx)), Wrap16(record.originYq + TruncDiv4096(sy))};
 }
 
-// Where a drawing pass stores: the pixel at an index gets the state's colour, all 32 bits.
-struct FrameSink {
-  std::uint32_t* pixels;
-  std::uint32_t color;
-  void Store(std::size_t index) const { pixels[index] = color; }
-};
-
 // The per-effect fields of a drawing pass.
 struct DrawPass {
   FractalState* drawState = nullptr;  // the state being drawn; never owned
@@ -77,9 +75,10 @@ struct DrawPass {
   std::size_t PixelIndex(Point16 image) const;
 
  private:
-  // Calls plot(plotter) with the fastest plotter that takes the drawn set and the frame.
-  template <typename Sink, typename Plot>
-  void WithPlotter(Sink& sink, Plot&& plot) const;
+  // Plots the calls for `points` (PackPoint(x, y) each) with the lane plotter of the chosen
+  // instruction set, when it takes the pass; returns false when it does not.
+  template <typename Sink>
+  bool PlotWithLanes(Sink& sink, const std::uint32_t* points, std::size_t pointCount) const;
 };
 
 inline std::size_t DrawPass::PixelIndex(Point16 image) const {
@@ -112,39 +111,54 @@ class ScalarPlotter {
   Sink& sink_;
 };
 
-template <typename Sink, typename Plot>
-void DrawPass::WithPlotter(Sink& sink, Plot&& plot) const {
-  const FractalState& state = *drawState;
+// The start points of a pass, q outer and k inner: each origin mapped by every other transform.
+template <typename Visit>
+void ForEachStartPoint(const FractalState& state, Visit&& visit) {
+  const std::size_t count = static_cast<std::size_t>(state.count);
+  for (std::size_t q = 0; q < count; ++q) {
+    const TransformRecord& origin = state.records[q];
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k != q) visit(MapPoint(state.records[k], origin.originXq, origin.originYq));
+    }
+  }
+}
+
+template <typename Sink>
+bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const std::uint32_t* points,
+                             [[maybe_unused]] std::size_t pointCount) const {
 #if defined(VEK_HAS_Q12_LANES)
-  bool wordsFit = true;
-  for (std::int32_t i = 0; i < state.count && wordsFit; ++i) {
-    wordsFit = lanes::LanesTakeWords(state.records[static_cast<std::size_t>(i)]);
+  const LaneIsa isa = ChosenLaneIsa();
+  if (isa == LaneIsa::kScalar || !IsDrawableFrame(drawState->width, drawState->height) ||
+      !lanes::LanesTakePass(*drawState, depthBudget)) {
+    return false;
   }
-  if (wordsFit && IsDrawableFrame(state.width, state.height)) {
-    // Lane plotters only for the counts of the styles: other counts (which no state built from a
-    // style holds) take the scalar plotter, and the code of the build stays small.
-    const auto withCount = [&]<int kCount>() {
-      lanes::LanePlotter<Sink, kCount> plotter(state, halfX, halfY, sink);
-      plot(plotter);
-      return true;
-    };
-    const auto withStyleCount = [&]<std::size_t... kStyle>(std::index_sequence<kStyle...>) {
-      return ((state.count == kStyles[kStyle].count && withCount.template operator()<kStyles[kStyle].count>()) || ...);
-    };
-    if (withStyleCount(std::make_index_sequence<kStyles.size()>())) return;
+  const lanes::LaneJob job{drawState, halfX, halfY, points, pointCount, depthBudget};
+  if constexpr (std::is_same_v<Sink, FrameSink>) {
+    lanes::PlotWithChosenLanes(job, sink);
+  } else if (isa == LaneIsa::kSse2) {
+    lanes::LanePlotter<lanes::Sse2>::Plot(job, sink);
+  } else {
+    StoreCallback callback{[](void* context, std::size_t index) { static_cast<Sink*>(context)->Store(index); }, &sink};
+    lanes::PlotWithChosenLanes(job, callback);
   }
+  return true;
+#else
+  return false;
 #endif
-  ScalarPlotter<Sink> plotter(*this, sink);
-  plot(plotter);
 }
 
 template <typename Sink>
 void DrawPass::PlotRecursive(Sink& sink, std::int16_t x, std::int16_t y) {
-  WithPlotter(sink, [&](auto& plotter) { plotter(x, y, depthBudget); });
+  ClearUpperVectorState();
+  const std::uint32_t point = lanes::PackPoint(x, y);
+  if (!PlotWithLanes(sink, &point, 1)) {
+    ScalarPlotter<Sink>(*this, sink)(x, y, depthBudget);
+  }
 }
 
 template <typename Sink>
 void DrawPass::DrawAttractor(FractalState& state, Sink& sink) {
+  ClearUpperVectorState();
   const std::size_t count = static_cast<std::size_t>(state.count);
   for (std::size_t j = 0; j < count; ++j) {
     ComputeFixedPointWords(state.records[j]);
@@ -153,17 +167,14 @@ void DrawPass::DrawAttractor(FractalState& state, Sink& sink) {
   halfX = Wrap16(state.halfWidth);
   halfY = Wrap16(state.halfHeight);
   depthBudget = state.depth;
-  WithPlotter(sink, [&](auto& plotter) {
-    for (std::size_t q = 0; q < count; ++q) {
-      const TransformRecord& origin = state.records[q];
-      for (std::size_t k = 0; k < count; ++k) {
-        if (k != q) {
-          const Point16 start = MapPoint(state.records[k], origin.originXq, origin.originYq);
-          plotter(start.x, start.y, depthBudget);
-        }
-      }
-    }
-  });
+  if (count <= kMaxTransforms) {
+    std::array<std::uint32_t, kMaxTransforms*(kMaxTransforms - 1)> starts;
+    std::size_t n = 0;
+    ForEachStartPoint(state, [&](Point16 start) { starts[n++] = lanes::PackPoint(start.x, start.y); });
+    if (PlotWithLanes(sink, starts.data(), n)) return;
+  }
+  ScalarPlotter<Sink> plotter(*this, sink);
+  ForEachStartPoint(state, [&](Point16 start) { plotter(start.x, start.y, depthBudget); });
 }
 
 }  // namespace vek

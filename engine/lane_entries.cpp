@@ -1,0 +1,30 @@
+#include "engine/lane_entries.h"
+
+#include "engine/lane_isa.h"
+
+#if defined(VEK_HAS_Q12_LANES)
+namespace vek::lanes {
+namespace {
+
+template <typename Sink>
+void PlotWithChosen(const LaneJob& job, Sink& sink) {
+#if defined(VEK_HAS_WIDE_LANES)
+  switch (ChosenLaneIsa()) {
+    case LaneIsa::kAvx512:
+      return PlotWithAvx512(job, sink);
+    case LaneIsa::kAvx2:
+      return PlotWithAvx2(job, sink);
+    default:
+      break;
+  }
+#endif
+  LanePlotter<Sse2>::Plot(job, sink);
+}
+
+}  // namespace
+
+void PlotWithChosenLanes(const LaneJob& job, FrameSink& sink) { PlotWithChosen(job, sink); }
+void PlotWithChosenLanes(const LaneJob& job, StoreCallback& sink) { PlotWithChosen(job, sink); }
+
+}  // namespace vek::lanes
+#endif

@@ -1,0 +1,165 @@
+// The drawing pass against the plainly written plotting rules, with every instruction set that
+// this build has and this CPU runs: the same pixels stored the same number of times (in any order,
+// since every store of a pass writes the same colour), so the same frames. For morphing states of
+// every style at every kind of frame size (overshooting curves included), and for single calls with
+// arbitrary words, points and budgets.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/lane_isa.h"
+#include "engine/morph.h"
+#include "engine/random.h"
+#include "engine/rasteriser.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/reference_plotter.h"
+
+namespace vek {
+namespace {
+
+using testing::RecordingSink;
+using testing::ReferencePlotter;
+
+// The instruction sets this build and CPU run, each chosen in turn; the widest again at the end.
+class EveryLaneIsa : public ::testing::Test {
+ protected:
+  void TearDown() override { LimitLaneIsa(LaneIsa::kAvx512); }
+
+  static std::vector<LaneIsa> Runnable() {
+    std::vector<LaneIsa> runnable;
+    for (const LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
+      LimitLaneIsa(isa);
+      if (ChosenLaneIsa() == isa) runnable.push_back(isa);
+    }
+    LimitLaneIsa(LaneIsa::kAvx512);
+    return runnable;
+  }
+};
+
+std::vector<std::size_t> Sorted(std::vector<std::size_t> stores) {
+  std::sort(stores.begin(), stores.end());
+  return stores;
+}
+
+// A frame of `background` with every stored pixel in `color`.
+std::vector<std::uint32_t> FrameOf(const std::vector<std::size_t>& stores, const FractalState& state,
+                                   std::uint32_t background) {
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.height),
+                                   background);
+  for (const std::size_t index : stores) frame[index] = state.color;
+  return frame;
+}
+
+TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesItsFrames) {
+  struct Size {
+    std::int32_t width, height;
+  };
+  const Size sizes[] = {{1, 1},       {2, 2},     {3, 3},     {7, 5},        {640, 480},
+                        {1920, 1080}, {65536, 1}, {1, 65536}, {65536, 65536}};
+  // Frames up to this many pixels are also drawn for real and compared whole.
+  constexpr std::size_t kMostComparedPixels = 1920 * 1080;
+  constexpr std::uint32_t kBackground = 0x00123456;
+  // Speeds as a state can hold them; 1001 and -1 roll over on every frame.
+  const std::int16_t speeds[] = {1, 6, 19, 1001, -1};
+  constexpr int kSeeds = 12;
+  constexpr int kFrames = 25;
+  constexpr std::int32_t kOvershootFrame = 1000;  // speed 1 raised to 19 there: t = 19
+  const std::vector<LaneIsa> isas = Runnable();
+  ReferencePlotter reference;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    const Size size = sizes[static_cast<std::size_t>(seed) % std::size(sizes)];
+    SeedRandom(static_cast<std::uint32_t>(seed));
+    FractalState state{};
+    FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)]);
+    const bool compareFrames =
+        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) <= kMostComparedPixels;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      if (frame == kFrames - 1) {
+        state.speed = 19;
+        state.frame = kOvershootFrame;
+      }
+      InterpolateDrawnSet(state);
+      FractalState copy = state;
+      const std::vector<std::size_t> expected = Sorted(reference.DrawAttractor(copy));
+      const std::vector<std::uint32_t> expectedFrame =
+          compareFrames ? FrameOf(expected, state, kBackground) : std::vector<std::uint32_t>{};
+      for (const LaneIsa isa : isas) {
+        LimitLaneIsa(isa);
+        DrawPass pass;
+        RecordingSink sink;
+        pass.DrawAttractor(state, sink);
+        ASSERT_EQ(Sorted(sink.stores), expected) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
+        ASSERT_EQ(depthBudget, state.depth);
+        if (compareFrames) {
+          std::vector<std::uint32_t> drawn(expectedFrame.size(), kBackground);
+          pass.DrawFrame(state, drawn.data());
+          ASSERT_TRUE(drawn == expectedFrame) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
+          ASSERT_EQ(depthBudget, state.depth);
+        }
+      }
+      AdvanceTimeline(state);
+    }
+  }
+}
+
+// Counts past the styles' five and words at the edges of the 16-bit range included, and sides
+// beyond the drawable range (whose stores no frame takes, but whose indices are defined).
+TEST_F(EveryLaneIsa, PlotRecursiveStoresWhatTheReferenceStoresForArbitraryWords) {
+  std::mt19937 random(2024);
+  // Unsigned draws shifted into range: the library's signed distributions trip the
+  // implicit-conversion sanitizer.
+  std::uniform_int_distribution<std::uint32_t> anyWordBits(0, 0xFFFF);
+  std::uniform_int_distribution<std::int32_t> rotationOffset(0, 2 * kQ12One);
+  std::uniform_int_distribution<std::int32_t> count(1, 2 * kMaxTransforms);
+  std::uniform_int_distribution<std::int32_t> deepBudget(0, 6);
+  std::uniform_int_distribution<std::int32_t> shallowBudget(0, 3);  // for more than five transforms
+  std::uniform_int_distribution<std::int32_t> plainSide(1, 2000);
+  const std::int32_t edgeSides[] = {1, 2, 3, 32767, 32768, 32769, 65535, 65536, 65537, 100000, 0, -7};
+  std::uniform_int_distribution<std::size_t> edgeSide(0, std::size(edgeSides) - 1);
+  std::bernoulli_distribution rare(0.1);
+  const auto side = [&] { return rare(random) ? edgeSides[edgeSide(random)] : plainSide(random); };
+  const auto anyWord = [&] { return static_cast<std::int16_t>(anyWordBits(random)); };
+  const auto rotationWord = [&] { return static_cast<std::int16_t>(rotationOffset(random) - kQ12One); };
+  const std::vector<LaneIsa> isas = Runnable();
+  ReferencePlotter reference;
+  constexpr int kCases = 3000;
+  for (int c = 0; c < kCases; ++c) {
+    FractalState state{};
+    state.count = count(random);
+    const std::int32_t width = side();
+    SetStateSize(state, width, side());
+    for (std::int32_t i = 0; i < state.count; ++i) {
+      TransformRecord& r = state.records[static_cast<std::size_t>(i)];
+      r.originXq = anyWord();
+      r.originYq = anyWord();
+      r.scale1q = anyWord();
+      r.scale2q = rare(random) ? std::int16_t{-32768} : anyWord();
+      r.cos1 = rotationWord();
+      r.sin1 = rotationWord();
+      r.cos2 = rotationWord();
+      r.sin2 = rotationWord();
+    }
+    const std::int16_t x = anyWord();
+    const std::int16_t y = anyWord();
+    const std::int32_t budget = state.count > kMaxTransforms ? shallowBudget(random) : deepBudget(random);
+    const std::vector<std::size_t> expected = Sorted(reference.PlotRecursive(state, x, y, budget));
+    for (const LaneIsa isa : isas) {
+      LimitLaneIsa(isa);
+      DrawPass pass;
+      pass.drawState = &state;
+      pass.halfX = Wrap16(state.halfWidth);
+      pass.halfY = Wrap16(state.halfHeight);
+      depthBudget = budget;
+      RecordingSink sink;
+      pass.PlotRecursive(sink, x, y);
+      ASSERT_EQ(Sorted(sink.stores), expected) << LaneIsaName(isa) << " case " << c;
+      ASSERT_EQ(depthBudget, budget);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vek
