@@ -20,9 +20,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
+#include "engine/store_sinks.h"
 
 namespace vek::lanes {
 
@@ -118,8 +121,10 @@ class LanePlotter {
     for (std::int32_t phase = 0; phase < count_; ++phase) {
       words_[static_cast<std::size_t>(phase)] = GatherWords(state, phase);
     }
-    for (std::size_t i = 0; i < kStackCapacity; ++i) {
-      phaseAt_[i] = static_cast<std::uint8_t>(i % static_cast<std::size_t>(count_));
+    std::size_t phase = 0;
+    for (std::uint8_t& entry : phaseAt_) {
+      entry = static_cast<std::uint8_t>(phase);
+      phase = phase + 1 == static_cast<std::size_t>(count_) ? 0 : phase + 1;
     }
     if constexpr (kPushesVectors) {
       // Vector v of a push holds entries kSlots v .. kSlots v + kSlots - 1, each image `count` times.
@@ -138,8 +143,9 @@ class LanePlotter {
   Words GatherWords(const FractalState& state, std::int32_t phase) const {
     using Pairs = std::array<std::uint32_t, kBatch>;
     Pairs origin{}, secondShift{}, scale1{}, scale2{}, rotateX1{}, rotateX2{}, rotateY1{}, rotateY2{};
-    for (std::size_t k = 0; k < kBatch; ++k) {
-      const auto transform = static_cast<std::size_t>((phase + static_cast<std::int32_t>(k)) % count_);
+    auto transform = static_cast<std::size_t>(phase);
+    for (std::size_t k = 0; k < kBatch;
+         ++k, transform = transform + 1 == static_cast<std::size_t>(count_) ? 0 : transform + 1) {
       const TransformRecord& r = state.records[transform];
       origin[k] = PackPoint(r.originXq, r.originYq);
       secondShift[k] = PackPoint(r.originXq, Wrap16(-r.originYq));
@@ -182,21 +188,21 @@ class LanePlotter {
     const auto count = static_cast<std::size_t>(count_);
     if constexpr (kPushesVectors) {
       const Vector packed = Isa::PackSlots(images, pushed);
-      for (std::size_t v = 0; v < kMaxTransforms; ++v) {
+      for (std::size_t v = 0; v < count; ++v) {  // count vectors hold count copies of kBatch images
         Isa::Store(top + v * kBatch, Isa::PermuteSlots(packed, spread_[v]));
       }
       sizes_[level] += static_cast<std::size_t>(std::popcount(pushed)) * count;
     } else {
-      alignas(sizeof(Vector)) std::array<std::uint32_t, kBatch> image;
-      Isa::Store(image.data(), images);
       std::size_t end = 0;
-      for (std::size_t k = 0; k < kBatch; ++k) {
-        const Vector copies = Isa::Splat32(image[k]);
+      const auto push = [&]<int k>() {
+        const Vector copies = Isa::template SplatSlot<k>(images);
         for (int v = 0; v < kCopyVectors; ++v) {
           Isa::Store(top + end + static_cast<std::size_t>(v * kSlots), copies);
         }
         end += count & (0 - static_cast<std::size_t>((pushed >> k) & 1u));
-      }
+      };
+      [&]<int... k>(std::integer_sequence<int, k...>) { (push.template operator()<k>(), ...); }
+      (std::make_integer_sequence<int, kSlots>());
       sizes_[level] += end;
     }
   }
@@ -233,6 +239,19 @@ class LanePlotter {
     }
   }
 
+  // The pixel of every slot's index.
+  template <typename Sink>
+  [[gnu::always_inline]] static void StoreSlots(Sink& sink, Vector index) {
+    if constexpr (std::is_same_v<Sink, FrameSink>) {
+      // The fields held apart from the pixels, which might alias them.
+      std::uint32_t* const pixels = sink.pixels;
+      const std::uint32_t color = sink.color;
+      Isa::ForEachSlot(index, [&](std::uint32_t slot) { pixels[slot] = color; });
+    } else {
+      Isa::ForEachSlot(index, [&](std::uint32_t slot) { sink.Store(slot); });
+    }
+  }
+
   // Maps the top `n` jobs of the stack of `level`, stores their images and pushes those that are
   // recursed into onto the next level. A partial batch computes whole vectors (the lanes past the
   // stack's top hold whatever the storage held) and uses the first `n` slots.
@@ -252,15 +271,13 @@ class LanePlotter {
     constexpr int kByte = 8;
     const Vector offset = Isa::Add32(Isa::MulAddPairs(q, frame_.widthLow),
                                      Isa::template ShiftLeft32<kByte>(Isa::MulAddPairs(q, frame_.widthHigh)));
-    alignas(sizeof(Vector)) std::array<std::uint32_t, kBatch> index;
-    Isa::Store(index.data(), Isa::Add32(frame_.centreIndex, offset));
-    const std::size_t stores = kFull ? kBatch : n;
-    if constexpr (requires { sink.StoreEach(index.data(), stores); }) {
-      sink.StoreEach(index.data(), stores);
+    const Vector index = Isa::Add32(frame_.centreIndex, offset);
+    if constexpr (kFull) {
+      StoreSlots(sink, index);
     } else {
-      for (std::size_t k = 0; k < stores; ++k) {
-        sink.Store(index[k]);
-      }
+      alignas(sizeof(Vector)) std::array<std::uint32_t, kBatch> indices;
+      Isa::Store(indices.data(), index);
+      for (std::size_t k = 0; k < n; ++k) sink.Store(indices[k]);
     }
 
     if (level == lastLevel_) return;

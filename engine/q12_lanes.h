@@ -76,6 +76,32 @@ struct Sse2 {
   static unsigned ZeroSlots(Vector a) {
     return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128()))));
   }
+  // The slot's value in every slot.
+  template <int k>
+  static Vector SplatSlot(Vector a) {
+    return _mm_shuffle_epi32(a, k * 0x55);
+  }
+  // visit(slot k) for k = 0, 1, ..., straight from the register: values stored to memory and
+  // loaded at once would wait for every store before them to reach the cache.
+  template <typename Visit>
+  [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
+#if defined(__x86_64__)
+    VisitPairs(_mm_cvtsi128_si64(a), visit);
+    VisitPairs(_mm_cvtsi128_si64(_mm_unpackhi_epi64(a, a)), visit);
+#else
+    visit(static_cast<std::uint32_t>(_mm_cvtsi128_si32(a)));
+    visit(static_cast<std::uint32_t>(_mm_cvtsi128_si32(SplatSlot<1>(a))));
+    visit(static_cast<std::uint32_t>(_mm_cvtsi128_si32(SplatSlot<2>(a))));
+    visit(static_cast<std::uint32_t>(_mm_cvtsi128_si32(SplatSlot<3>(a))));
+#endif
+  }
+  // visit() for the low and the high half of two slots taken as one 64-bit value.
+  template <typename Visit>
+  [[gnu::always_inline]] static void VisitPairs(long long pair, Visit&& visit) {
+    const auto bits = static_cast<std::uint64_t>(pair);
+    visit(static_cast<std::uint32_t>(bits));
+    visit(static_cast<std::uint32_t>(bits >> 32));
+  }
 };
 
 #if defined(__AVX2__)
@@ -126,6 +152,11 @@ struct Avx2 {
   static unsigned ZeroSlots(Vector a) {
     return static_cast<unsigned>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()))));
+  }
+  template <typename Visit>
+  [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
+    Sse2::ForEachSlot(_mm256_castsi256_si128(a), visit);
+    Sse2::ForEachSlot(_mm256_extracti128_si256(a, 1), visit);
   }
   // Slot index[k] of `a` in slot k.
   static Vector PermuteSlots(Vector a, Vector index) { return _mm256_permutevar8x32_epi32(a, index); }
@@ -197,6 +228,13 @@ struct Avx512 {
     return _mm512_srai_epi32(a, n);
   }
   static unsigned ZeroSlots(Vector a) { return _mm512_cmpeq_epi32_mask(a, _mm512_setzero_si512()); }
+  template <typename Visit>
+  [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
+    Sse2::ForEachSlot(_mm512_castsi512_si128(a), visit);
+    Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 1), visit);
+    Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 2), visit);
+    Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 3), visit);
+  }
   static Vector PermuteSlots(Vector a, Vector index) { return _mm512_permutexvar_epi32(index, a); }
   static Vector PackSlots(Vector a, unsigned slots) {
     return _mm512_maskz_compress_epi32(static_cast<__mmask16>(slots), a);
