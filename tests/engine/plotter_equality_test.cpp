@@ -69,11 +69,13 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
   constexpr std::int32_t kOvershootFrame = 1000;  // speed 1 raised to 19 there: t = 19
   const std::vector<LaneIsa> isas = Runnable();
   ReferencePlotter reference;
+  RandomSource random;
   for (int seed = 0; seed < kSeeds; ++seed) {
     const Size size = sizes[static_cast<std::size_t>(seed) % std::size(sizes)];
-    SeedRandom(static_cast<std::uint32_t>(seed));
+    random.Seed(static_cast<std::uint32_t>(seed));
     FractalState state{};
-    FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)]);
+    FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)],
+              random);
     const bool compareFrames =
         static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) <= kMostComparedPixels;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -100,7 +102,7 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
           ASSERT_EQ(depthBudget, state.depth);
         }
       }
-      AdvanceTimeline(state);
+      AdvanceTimeline(state, random);
     }
   }
 }
