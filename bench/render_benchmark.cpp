@@ -1,6 +1,8 @@
-// Times RenderFrame per style and frame size against two references drawing the same frames: the
-// store-only baseline (the same pixel indices written from a list) and a double-precision plotter
-// of the same attractor. Reports time per frame and per stored pixel, then a table of the ratios.
+// Times RenderFrame per style, frame size and instruction set of the plotter's lanes, against two
+// references drawing the same frames: the store-only baseline (the same pixel indices written from
+// a list) and a double-precision plotter of the same attractor; and once more with the upper
+// halves of the YMM registers left dirty before every call, as a host's AVX code that skips
+// vzeroupper leaves them. Reports time per frame and per stored pixel, then tables of both.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "bench/double_plotter.h"
 #include "bench/store_list.h"
 #include "bench/workload.h"
+#include "engine/lane_isa.h"
 #include "plugin/effect.h"
 #include "tests/support/random_control.h"
 
@@ -44,16 +47,53 @@ void ReportCosts(benchmark::State& state, double stores) {
   state.SetLabel(std::to_string(state.range(0) + 2) + " transforms");
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+// The instruction sets in the order of the argument "isa".
+constexpr vek::LaneIsa kLaneIsas[] = {vek::LaneIsa::kScalar, vek::LaneIsa::kSse2, vek::LaneIsa::kAvx2,
+                                      vek::LaneIsa::kAvx512};
+
+#if defined(__x86_64__) || defined(__i386__)
+bool CpuHasAvx() { return __builtin_cpu_supports("avx"); }
+// Leaves the upper halves of the YMM registers dirty, as AVX code that skips vzeroupper does.
+[[gnu::noinline]] void DirtyUpperVectorState() { __asm__ volatile("vpcmpeqd %%ymm7, %%ymm7, %%ymm7" ::: "xmm7"); }
+#else
+bool CpuHasAvx() { return false; }
+void DirtyUpperVectorState() {}
+#endif
+
+// RenderFrame with the lanes of argument "isa", after `beforeCall` each time.
+template <typename BeforeCall>
+void TimeRenderFrame(benchmark::State& state, BeforeCall beforeCall) {
+  const vek::LaneIsa isa = kLaneIsas[state.range(3)];
+  vek::LimitLaneIsa(isa);
+  if (vek::ChosenLaneIsa() != isa) {
+    vek::LimitLaneIsa(vek::LaneIsa::kAvx512);
+    state.SkipWithError("not in this build or on this CPU");
+    return;
+  }
   Frame frame(state);
   vek::RandomSource random(frame.seed);
   const vek::EffectPtr effect = vek::MakeEffect(random);
   for (auto _ : state) {
+    beforeCall();
     effect->RenderFrame(0, 0, frame.pixels.data(), 0, frame.width, frame.height);
     benchmark::ClobberMemory();
   }
   ReportCosts(state, static_cast<double>(vek::bench::CountStores(frame.seed, frame.width, frame.height,
                                                                  static_cast<std::int64_t>(state.iterations()))));
+  state.SetLabel(std::to_string(state.range(0) + 2) + " transforms, " + vek::LaneIsaName(isa));
+  vek::LimitLaneIsa(vek::LaneIsa::kAvx512);
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  TimeRenderFrame(state, [] {});
+}
+
+void BM_RenderFrameAfterDirtyUpper(benchmark::State& state) {
+  if (!CpuHasAvx()) {
+    state.SkipWithError("no AVX on this CPU");
+    return;
+  }
+  TimeRenderFrame(state, DirtyUpperVectorState);
 }
 
 void BM_StoreOnly(benchmark::State& state) {
@@ -86,52 +126,83 @@ void StylesAndSizes(benchmark::internal::Benchmark* benchmark) {
       ->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_RenderFrame)->Apply(StylesAndSizes);
+void StylesSizesAndIsas(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"style", "width", "height", "isa"})
+      ->ArgsProduct({{0, 1, 2, 3}, {640}, {480}, {0, 1, 2, 3}})
+      ->ArgsProduct({{0, 1, 2, 3}, {1920}, {1080}, {0, 1, 2, 3}})
+      ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_RenderFrame)->Apply(StylesSizesAndIsas);
+BENCHMARK(BM_RenderFrameAfterDirtyUpper)->Apply(StylesSizesAndIsas);
 BENCHMARK(BM_StoreOnly)->Apply(StylesAndSizes);
 BENCHMARK(BM_DoublePlotter)->Apply(StylesAndSizes);
 
-// The console report, followed by a table that sets RenderFrame against both references.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console report, followed by two tables per frame: nanoseconds per stored pixel of
+// RenderFrame for each instruction set beside both references, and the same after dirty upper
+// YMM halves.
+class CostTableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        if (costs_.find(run.run_name.args) == costs_.end()) frames_.push_back(run.run_name.args);
-        costs_[run.run_name.args][run.run_name.function_name] = {run.counters.at("time_per_frame").value,
-                                                                 run.counters.at("time_per_store").value};
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // "style:S/width:W/height:H" names the frame; "/isa:I" follows for RenderFrame.
+      const std::string& args = run.run_name.args;
+      const std::size_t isaAt = args.find("/isa:");
+      const std::string frame = args.substr(0, isaAt);
+      std::string column = run.run_name.function_name;
+      if (isaAt != std::string::npos) {
+        column += vek::LaneIsaName(kLaneIsas[std::stoi(args.substr(isaAt + std::string("/isa:").size()))]);
       }
+      if (costs_.find(frame) == costs_.end()) frames_.push_back(frame);
+      costs_[frame][column] = {run.counters.at("time_per_frame").value, run.counters.at("time_per_store").value};
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    constexpr double kNanosecondsPerSecond = 1e9;
-    std::printf("\n%-32s %12s %10s | %10s %7s | %12s %10s %7s\n", "frame", "render ns/fr", "ns/store", "store-only",
-                "ratio", "double ns/fr", "ns/store", "ratio");
-    for (const std::string& args : frames_) {
-      const auto& byName = costs_[args];
-      const auto cost = [&](const char* name) {
-        const auto found = byName.find(name);
-        return found == byName.end() ? std::pair{0.0, 0.0} : found->second;
-      };
-      const auto [renderFrame, renderStore] = cost("BM_RenderFrame");
-      const auto [listFrame, listStore] = cost("BM_StoreOnly");
-      const auto [doubleFrame, doubleStore] = cost("BM_DoublePlotter");
-      std::printf("%-32s %12.0f %10.2f | %10.2f %7.2f | %12.0f %10.2f %7.2f\n", args.c_str(),
-                  renderFrame * kNanosecondsPerSecond, renderStore * kNanosecondsPerSecond,
-                  listStore * kNanosecondsPerSecond, listStore > 0 ? renderStore / listStore : 0.0,
-                  doubleFrame * kNanosecondsPerSecond, doubleStore * kNanosecondsPerSecond,
-                  doubleFrame > 0 ? renderFrame / doubleFrame : 0.0);
-    }
+    PrintTable("RenderFrame, ns per stored pixel", "BM_RenderFrame", true);
+    PrintTable("RenderFrame after dirty upper YMM halves, ns per stored pixel", "BM_RenderFrameAfterDirtyUpper",
+               false);
     std::printf(
-        "ratio: RenderFrame's time per store over the store-only baseline's; RenderFrame's time per frame "
-        "over the double-precision plotter's.\n");
+        "-: not in this build or on this CPU. store-only: the same pixels written from a list. double: a "
+        "double-precision plotter of the same attractor.\n");
   }
 
  private:
+  using Cost = std::pair<double, double>;  // seconds per frame, per store
+
+  void PrintTable(const char* title, const std::string& function, bool withReferences) {
+    std::printf("\n%s\n%-32s", title, "frame");
+    for (const vek::LaneIsa isa : kLaneIsas) std::printf(" %8s", vek::LaneIsaName(isa));
+    if (withReferences) std::printf(" | %10s %10s", "store-only", "double");
+    std::printf("\n");
+    for (const std::string& frame : frames_) {
+      std::printf("%-32s", frame.c_str());
+      for (const vek::LaneIsa isa : kLaneIsas) PrintStoreCost(frame, function + vek::LaneIsaName(isa), 8);
+      if (withReferences) {
+        std::printf(" |");
+        PrintStoreCost(frame, "BM_StoreOnly", 10);
+        PrintStoreCost(frame, "BM_DoublePlotter", 10);
+      }
+      std::printf("\n");
+    }
+  }
+
+  void PrintStoreCost(const std::string& frame, const std::string& column, int width) {
+    constexpr double kNanosecondsPerSecond = 1e9;
+    const auto& byColumn = costs_[frame];
+    const auto found = byColumn.find(column);
+    if (found == byColumn.end()) {
+      std::printf(" %*s", width, "-");
+    } else {
+      std::printf(" %*.2f", width, found->second.second * kNanosecondsPerSecond);
+    }
+  }
+
   std::vector<std::string> frames_;  // the frames' arguments, in the order they first ran
-  std::map<std::string, std::map<std::string, std::pair<double, double>>> costs_;
+  std::map<std::string, std::map<std::string, Cost>> costs_;
 };
 
 }  // namespace
@@ -141,7 +212,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
-  RatioReporter reporter;
+  CostTableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
