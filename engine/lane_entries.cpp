@@ -18,7 +18,7 @@ void PlotWithChosen(const LaneJob& job, Sink& sink) {
       break;
   }
 #endif
-  LanePlotter<Sse2>::Plot(job, sink);
+  LanePlotter<Sse2Batch>::Plot(job, sink);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ class LanePlotter {
   }
 
   // The images of the slots in `pushed`, each `count` times, onto the stack of `level`.
-  void PushImages(std::size_t level, Vector images, unsigned pushed) {
+  [[gnu::always_inline]] void PushImages(std::size_t level, Vector images, unsigned pushed) {
     std::uint32_t* const top = stacks_[level].data() + sizes_[level];
     const auto count = static_cast<std::size_t>(count_);
     if constexpr (kPushesVectors) {
@@ -193,17 +193,25 @@ class LanePlotter {
       }
       sizes_[level] += static_cast<std::size_t>(std::popcount(pushed)) * count;
     } else {
-      std::size_t end = 0;
-      const auto push = [&]<int k>() {
-        const Vector copies = Isa::template SplatSlot<k>(images);
-        for (int v = 0; v < kCopyVectors; ++v) {
-          Isa::Store(top + end + static_cast<std::size_t>(v * kSlots), copies);
-        }
-        end += count & (0 - static_cast<std::size_t>((pushed >> k) & 1u));
-      };
-      [&]<int... k>(std::integer_sequence<int, k...>) { (push.template operator()<k>(), ...); }
-      (std::make_integer_sequence<int, kSlots>());
-      sizes_[level] += end;
+      if (pushed == 0) return;
+      sizes_[level] += PushSlotCopies<0>(top, images, pushed, count);
+    }
+  }
+
+  // Copies of the image of slot k and of those after it at `top`, kept only for the slots in
+  // `pushed`; returns the entries kept.
+  template <int k>
+  [[gnu::always_inline]] static std::size_t PushSlotCopies(std::uint32_t* top, Vector images, unsigned pushed,
+                                                           std::size_t count) {
+    if constexpr (k == kSlots) {
+      return 0;
+    } else {
+      const Vector copies = Isa::template SplatSlot<k>(images);
+      for (int v = 0; v < kCopyVectors; ++v) {
+        Isa::Store(top + static_cast<std::size_t>(v * kSlots), copies);
+      }
+      const std::size_t kept = count & (0 - static_cast<std::size_t>((pushed >> k) & 1u));
+      return kept + PushSlotCopies<k + 1>(top + kept, images, pushed, count);
     }
   }
 

@@ -104,6 +104,85 @@ struct Sse2 {
   }
 };
 
+// Two vectors of `Half` side by side as one of twice the slots: twice the work per batch, two
+// chains of instructions to interleave (for SSE2, whose vectors hold only four slots).
+template <class Half>
+struct Twice {
+  struct Vector {
+    typename Half::Vector low;
+    typename Half::Vector high;
+  };
+  static constexpr int kSlots = 2 * Half::kSlots;
+
+  template <typename Op>
+  [[gnu::always_inline]] static Vector Each(Vector a, Vector b, Op op) {
+    return {op(a.low, b.low), op(a.high, b.high)};
+  }
+  template <typename Op>
+  [[gnu::always_inline]] static Vector Each(Vector a, Op op) {
+    return {op(a.low), op(a.high)};
+  }
+
+  static Vector Load(const std::uint32_t* slots) { return {Half::Load(slots), Half::Load(slots + Half::kSlots)}; }
+  static void Store(std::uint32_t* slots, Vector v) {
+    Half::Store(slots, v.low);
+    Half::Store(slots + Half::kSlots, v.high);
+  }
+  static Vector Splat32(std::uint32_t value) { return {Half::Splat32(value), Half::Splat32(value)}; }
+  static Vector Splat16(std::int16_t value) { return {Half::Splat16(value), Half::Splat16(value)}; }
+  static Vector Zero() { return {Half::Zero(), Half::Zero()}; }
+  static Vector And(Vector a, Vector b) { return Each(a, b, Half::And); }
+  static Vector AndNot(Vector a, Vector b) { return Each(a, b, Half::AndNot); }
+  static Vector Or(Vector a, Vector b) { return Each(a, b, Half::Or); }
+  static Vector Add16(Vector a, Vector b) { return Each(a, b, Half::Add16); }
+  static Vector Sub16(Vector a, Vector b) { return Each(a, b, Half::Sub16); }
+  static Vector MulHigh16(Vector a, Vector b) { return Each(a, b, Half::MulHigh16); }
+  static Vector MulLow16(Vector a, Vector b) { return Each(a, b, Half::MulLow16); }
+  static Vector Equal16(Vector a, Vector b) { return Each(a, b, Half::Equal16); }
+  static Vector Greater16(Vector a, Vector b) { return Each(a, b, Half::Greater16); }
+  static Vector MulAddPairs(Vector a, Vector b) { return Each(a, b, Half::MulAddPairs); }
+  static Vector Add32(Vector a, Vector b) { return Each(a, b, Half::Add32); }
+  template <int n>
+  static Vector ShiftLeft16(Vector a) {
+    return Each(a, Half::template ShiftLeft16<n>);
+  }
+  template <int n>
+  static Vector ShiftRight16(Vector a) {
+    return Each(a, Half::template ShiftRight16<n>);
+  }
+  template <int n>
+  static Vector ShiftRightSigned16(Vector a) {
+    return Each(a, Half::template ShiftRightSigned16<n>);
+  }
+  template <int n>
+  static Vector ShiftLeft32(Vector a) {
+    return Each(a, Half::template ShiftLeft32<n>);
+  }
+  template <int n>
+  static Vector ShiftRight32(Vector a) {
+    return Each(a, Half::template ShiftRight32<n>);
+  }
+  template <int n>
+  static Vector ShiftRightSigned32(Vector a) {
+    return Each(a, Half::template ShiftRightSigned32<n>);
+  }
+  static unsigned ZeroSlots(Vector a) { return Half::ZeroSlots(a.low) | (Half::ZeroSlots(a.high) << Half::kSlots); }
+  template <int k>
+  static Vector SplatSlot(Vector a) {
+    const auto half = k < Half::kSlots ? Half::template SplatSlot<k % Half::kSlots>(a.low)
+                                       : Half::template SplatSlot<k % Half::kSlots>(a.high);
+    return {half, half};
+  }
+  template <typename Visit>
+  [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
+    Half::ForEachSlot(a.low, visit);
+    Half::ForEachSlot(a.high, visit);
+  }
+};
+
+// The lanes the SSE2 plotter batches: eight slots in two vectors.
+using Sse2Batch = Twice<Sse2>;
+
 #if defined(__AVX2__)
 struct Avx2 {
   using Vector = __m256i;
@@ -252,7 +331,8 @@ typename Isa::Vector SplatPoint(std::int16_t x, std::int16_t y) {
 // are its floor quotient; negative products that are not whole multiples then move one up,
 // toward zero.
 template <class Isa, int kShift>
-typename Isa::Vector MulTruncDivPowerOfTwo(typename Isa::Vector a, typename Isa::Vector b) {
+[[gnu::always_inline]] inline typename Isa::Vector MulTruncDivPowerOfTwo(typename Isa::Vector a,
+                                                                         typename Isa::Vector b) {
   using V = typename Isa::Vector;
   const V high = Isa::MulHigh16(a, b);
   const V low = Isa::MulLow16(a, b);
@@ -266,26 +346,27 @@ typename Isa::Vector MulTruncDivPowerOfTwo(typename Isa::Vector a, typename Isa:
 }
 // Wrap16(TruncDiv4096(a x b)).
 template <class Isa>
-typename Isa::Vector MulTruncDiv4096(typename Isa::Vector a, typename Isa::Vector b) {
+[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv4096(typename Isa::Vector a, typename Isa::Vector b) {
   return MulTruncDivPowerOfTwo<Isa, 12>(a, b);
 }
 // trunc(a x b / 32768), for products whose quotient fits 16 bits (as the pixel mapping's do).
 template <class Isa>
-typename Isa::Vector MulTruncDiv32768(typename Isa::Vector a, typename Isa::Vector b) {
+[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv32768(typename Isa::Vector a, typename Isa::Vector b) {
   return MulTruncDivPowerOfTwo<Isa, 15>(a, b);
 }
 
 // a + (2^12 - 1 where a is negative): the quotient by 4096 of that, taken by shifting, is
 // TruncDiv4096(a).
 template <class Isa>
-typename Isa::Vector BiasForTruncDiv4096(typename Isa::Vector a) {
+[[gnu::always_inline]] inline typename Isa::Vector BiasForTruncDiv4096(typename Isa::Vector a) {
   return Isa::Add32(a, Isa::template ShiftRight32<32 - 12>(Isa::template ShiftRightSigned32<31>(a)));
 }
 
 // The pairs (Wrap16(TruncDiv4096(sx_k)), Wrap16(TruncDiv4096(sy_k))): bits 12..27 of the biased
 // sums, moved into the low and the high half of each 32-bit lane.
 template <class Isa>
-typename Isa::Vector PairOfQuotients4096(typename Isa::Vector sx, typename Isa::Vector sy) {
+[[gnu::always_inline]] inline typename Isa::Vector PairOfQuotients4096(typename Isa::Vector sx,
+                                                                       typename Isa::Vector sy) {
   using V = typename Isa::Vector;
   const V lowHalf = Isa::Splat32(0x0000FFFF);
   const V x = Isa::And(Isa::template ShiftRight32<12>(BiasForTruncDiv4096<Isa>(sx)), lowHalf);
@@ -297,7 +378,7 @@ typename Isa::Vector PairOfQuotients4096(typename Isa::Vector sx, typename Isa::
 // 0 <= q - p <= 15 as whole numbers (when q >= p the 16-bit difference is the whole one). Returns
 // bit k set when the step of slot k is large on both axes.
 template <class Isa>
-unsigned LargeOnBothAxes(typename Isa::Vector from, typename Isa::Vector to) {
+[[gnu::always_inline]] inline unsigned LargeOnBothAxes(typename Isa::Vector from, typename Isa::Vector to) {
   using V = typename Isa::Vector;
   const V backward = Isa::Greater16(from, to);
   const V highBits = Isa::And(Isa::Sub16(to, from), Isa::Splat16(~0x000F));

@@ -136,7 +136,7 @@ bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const
   if constexpr (std::is_same_v<Sink, FrameSink>) {
     lanes::PlotWithChosenLanes(job, sink);
   } else if (isa == LaneIsa::kSse2) {
-    lanes::LanePlotter<lanes::Sse2>::Plot(job, sink);
+    lanes::LanePlotter<lanes::Sse2Batch>::Plot(job, sink);
   } else {
     StoreCallback callback{[](void* context, std::size_t index) { static_cast<Sink*>(context)->Store(index); }, &sink};
     lanes::PlotWithChosenLanes(job, callback);
