@@ -8,16 +8,18 @@ namespace {
 
 template <typename Sink>
 void PlotWithChosen(const LaneJob& job, Sink& sink) {
-#if defined(VEK_HAS_WIDE_LANES)
   switch (ChosenLaneIsa()) {
+#if defined(VEK_HAS_AVX512_LANES)
     case LaneIsa::kAvx512:
       return PlotWithAvx512(job, sink);
+#endif
+#if defined(VEK_HAS_AVX2_LANES)
     case LaneIsa::kAvx2:
       return PlotWithAvx2(job, sink);
+#endif
     default:
       break;
   }
-#endif
   LanePlotter<Sse2Batch>::Plot(job, sink);
 }
 

@@ -54,10 +54,11 @@ CpuVectors Cpu() {
 }
 
 LaneIsa BestLaneIsa() {
-#if defined(VEK_HAS_WIDE_LANES)
-  const CpuVectors cpu = Cpu();
-  if (cpu.avx512) return LaneIsa::kAvx512;
-  if (cpu.avx2) return LaneIsa::kAvx2;
+#if defined(VEK_HAS_AVX512_LANES)
+  if (Cpu().avx512) return LaneIsa::kAvx512;
+#endif
+#if defined(VEK_HAS_AVX2_LANES)
+  if (Cpu().avx2) return LaneIsa::kAvx2;
 #endif
 #if defined(VEK_HAS_Q12_LANES)
   return LaneIsa::kSse2;

@@ -1,4 +1,4 @@
-// The lane plotter with AVX2, compiled with -mavx2 where the build targets x86-64; its functions
+// The lane plotter with AVX2, compiled with -mavx2 in every x86 build; its functions
 // run only after ChosenLaneIsa() has found AVX2 on the CPU. The inline helpers it shares with the
 // other translation units are scalar integer code, the same whatever the instruction set.
 #include "engine/lane_entries.h"

@@ -241,8 +241,8 @@ struct Avx2 {
   static Vector PermuteSlots(Vector a, Vector index) { return _mm256_permutevar8x32_epi32(a, index); }
   // The slots of `a` whose bits are set in `slots`, in order, from slot 0 on.
   static Vector PackSlots(Vector a, unsigned slots) {
-    const auto order = static_cast<long long>(kPackOrder[slots & 0xFF]);
-    return PermuteSlots(a, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(order)));
+    const auto* order = reinterpret_cast<const __m128i*>(&kPackOrder[slots & 0xFF]);
+    return PermuteSlots(a, _mm256_cvtepu8_epi32(_mm_loadl_epi64(order)));
   }
 
  private:
