@@ -12,6 +12,9 @@
 namespace vek {
 namespace {
 
+std::atomic<LaneIsa> laneIsaLimit{LaneIsa::kAvx512};
+
+#if defined(VEK_X86)
 // What the CPU runs and the system saves on a switch of threads.
 struct CpuVectors {
   bool avx;
@@ -19,7 +22,6 @@ struct CpuVectors {
   bool avx512;  // F and BW
 };
 
-#if defined(VEK_X86)
 CpuVectors DetectCpuVectors() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return {};
@@ -32,15 +34,11 @@ CpuVectors DetectCpuVectors() {
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return {true, false, false};
   return {true, (ebx & bit_AVX2) != 0, zmm && (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0};
 }
-#else
-CpuVectors DetectCpuVectors() { return {}; }
-#endif
 
 // Detected on first use; constant-initialised, so the DLL runs nothing when it is loaded.
 constexpr std::uint8_t kUndetected = 0xFF;
 constexpr std::uint8_t kHasAvx = 1, kHasAvx2 = 2, kHasAvx512 = 4;
 std::atomic<std::uint8_t> cpuVectorBits{kUndetected};
-std::atomic<LaneIsa> laneIsaLimit{LaneIsa::kAvx512};
 
 CpuVectors Cpu() {
   std::uint8_t bits = cpuVectorBits.load(std::memory_order_relaxed);
@@ -52,6 +50,7 @@ CpuVectors Cpu() {
   }
   return {(bits & kHasAvx) != 0, (bits & kHasAvx2) != 0, (bits & kHasAvx512) != 0};
 }
+#endif  // VEK_X86
 
 LaneIsa BestLaneIsa() {
 #if defined(VEK_HAS_AVX512_LANES)
