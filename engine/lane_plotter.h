@@ -108,10 +108,9 @@ class LanePlotter {
   static constexpr int kCopyVectors = (kMaxTransforms + kSlots - 1) / kSlots;
   // What the images of one batch may write past a stack's top: the last one in whole vectors.
   static constexpr std::size_t kMostPushed = kBatch * kMaxTransforms + static_cast<std::size_t>(kCopyVectors * kSlots);
-  // Entries per level: many batches' worth, so that a level runs long; a partial batch loads a
-  // whole vector.
+  // Entries per level: many batches' worth, so that a level runs long.
   static constexpr std::size_t kStackCapacity = 32 * kBatch;
-  static constexpr std::size_t kRoomAbove = kMostPushed + kBatch;
+  static constexpr std::size_t kRoomAbove = kMostPushed;
   static_assert(kStackCapacity >= kRoomAbove + kBatch);
   static constexpr std::size_t kLevels = kMaxLaneBudget + 1;
 
@@ -260,15 +259,28 @@ class LanePlotter {
     }
   }
 
+  // The top `n` jobs' points of the stack of `level`, taken off it; a partial batch fills its
+  // other slots with zeros.
+  template <bool kFull>
+  [[gnu::always_inline]] Vector PopPoints(std::size_t level, std::size_t first, std::size_t n) {
+    sizes_[level] = first;
+    const std::uint32_t* entries = stacks_[level].data() + first;
+    if constexpr (kFull) {
+      return Isa::Load(entries);
+    } else {
+      std::array<std::uint32_t, kBatch> slots{};
+      for (std::size_t k = 0; k < n; ++k) slots[k] = entries[k];
+      return Isa::Load(slots.data());
+    }
+  }
+
   // Maps the top `n` jobs of the stack of `level`, stores their images and pushes those that are
-  // recursed into onto the next level. A partial batch computes whole vectors (the lanes past the
-  // stack's top hold whatever the storage held) and uses the first `n` slots.
+  // recursed into onto the next level. A partial batch uses the first `n` slots.
   template <bool kFull, typename Sink>
   [[gnu::always_inline]] void RunBatch(Sink& sink, std::size_t level, std::size_t n) {
     const std::size_t first = sizes_[level] - n;
-    sizes_[level] = first;
     const Words& words = words_[phaseAt_[first]];
-    const Vector points = Isa::Load(stacks_[level].data() + first);
+    const Vector points = PopPoints<kFull>(level, first, n);
 
     const Vector uv = MulTruncDiv4096<Isa>(Isa::Sub16(points, words.origin), words.scale1);
     const Vector pw = MulTruncDiv4096<Isa>(Isa::Sub16(uv, words.secondShift), words.scale2);
@@ -301,7 +313,7 @@ class LanePlotter {
   FrameMapping frame_;
   std::array<std::uint8_t, kStackCapacity> phaseAt_;  // i mod count: the transform of entry i
   std::array<std::size_t, kLevels> sizes_{};
-  // Not cleared: a partial batch computes lanes past the top, whose results are not used.
+  // Not cleared: no entry is read before it is pushed.
   std::array<std::array<std::uint32_t, kStackCapacity>, kLevels> stacks_;
 };
 
