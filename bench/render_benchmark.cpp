@@ -39,12 +39,12 @@ struct Frame {
 };
 
 // Seconds per frame and per stored pixel (rates inverted, printed with SI prefixes).
-void ReportCosts(benchmark::State& state, double stores) {
+void ReportCosts(benchmark::State& state, double stores, const std::string& labelSuffix = "") {
   const auto perUnit = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
   state.counters["time_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()), perUnit);
   state.counters["time_per_store"] = benchmark::Counter(stores, perUnit);
   state.counters["stores_per_frame"] = stores / static_cast<double>(state.iterations());
-  state.SetLabel(std::to_string(state.range(0) + 2) + " transforms");
+  state.SetLabel(std::to_string(state.range(0) + 2) + " transforms" + labelSuffix);
 }
 
 // The instruction sets in the order of the argument "isa".
@@ -78,9 +78,10 @@ void TimeRenderFrame(benchmark::State& state, BeforeCall beforeCall) {
     effect->RenderFrame(0, 0, frame.pixels.data(), 0, frame.width, frame.height);
     benchmark::ClobberMemory();
   }
-  ReportCosts(state, static_cast<double>(vek::bench::CountStores(frame.seed, frame.width, frame.height,
-                                                                 static_cast<std::int64_t>(state.iterations()))));
-  state.SetLabel(std::to_string(state.range(0) + 2) + " transforms, " + vek::LaneIsaName(isa));
+  ReportCosts(state,
+              static_cast<double>(vek::bench::CountStores(frame.seed, frame.width, frame.height,
+                                                          static_cast<std::int64_t>(state.iterations()))),
+              std::string(", ") + vek::LaneIsaName(isa));
   vek::LimitLaneIsa(vek::LaneIsa::kAvx512);
 }
 
@@ -163,8 +164,7 @@ class CostTableReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     PrintTable("RenderFrame, ns per stored pixel", "BM_RenderFrame", true);
-    PrintTable("RenderFrame after dirty upper YMM halves, ns per stored pixel", "BM_RenderFrameAfterDirtyUpper",
-               false);
+    PrintTable("RenderFrame after dirty upper YMM halves, ns per stored pixel", "BM_RenderFrameAfterDirtyUpper", false);
     std::printf(
         "-: not in this build or on this CPU. store-only: the same pixels written from a list. double: a "
         "double-precision plotter of the same attractor.\n");
