@@ -1,0 +1,63 @@
+// The page's host: one effect, the frame buffer it draws into, the canvas's copy of that buffer,
+// and the rule for what old frames become. Every frame goes through the effect's own RenderFrame,
+// settings through LoadSettings and SaveSettings, and the colour, speed and enable controls change
+// a running effect as the configuration panel does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "plugin/effect_base.h"
+#include "plugin/settings.h"
+#include "tools/preview/background.h"
+
+namespace vek::web {
+
+class PageHost {
+ public:
+  // A new effect seeded with `seed` that loads the first `length` bytes of `settings` (none when
+  // `length` is 0), as the host restores a preset, on a frame cleared to the background. False
+  // when memory runs out; the host then has no effect and draws nothing.
+  bool Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length);
+
+  // A frame of width x height (each side 1..65536) cleared to the background; the effect follows
+  // the new size from its next frame. False when memory runs out; the host then has no frame.
+  bool Resize(std::int32_t width, std::int32_t height);
+
+  void SetBackground(std::uint32_t rgb) { background_ = rgb; }
+  void SetBackgroundRule(preview::BackgroundRule rule) { rule_ = rule; }
+
+  // Prepares the buffer by the background rule and lets the effect draw one frame.
+  void RenderNext();
+
+  // The frame as the canvas takes it: four bytes per pixel, red, green, blue and opaque alpha.
+  // Null while there is no frame.
+  const unsigned char* CanvasPixels();
+
+  // What the panel's controls do to the running effect.
+  void CheckEnableBox(bool checked);
+  void ChooseColor(std::uint32_t rgb);
+  bool EnterSpeed(std::int32_t speed);
+
+  bool Enabled() const;
+  std::uint32_t Color() const;
+  std::int32_t Speed() const;
+  SettingsBlob SaveSettings() const;
+
+ private:
+  struct EffectDestroyer {
+    void operator()(EffectBase* effect) const { effect->Destroy(kDestroyFreesMemory); }
+  };
+
+  std::unique_ptr<EffectBase, EffectDestroyer> effect_;
+  std::unique_ptr<std::uint32_t[]> frame_;
+  std::unique_ptr<std::uint32_t[]> canvas_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::uint32_t background_ = 0;
+  preview::BackgroundRule rule_ = preview::BackgroundRule::kClear;
+
+  std::size_t PixelCount() const;
+};
+
+}  // namespace vek::web
