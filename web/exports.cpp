@@ -42,7 +42,9 @@ VEK_EXPORT(set_fade) void SetFade(std::int32_t fade) {
   Host().SetBackgroundRule(fade != 0 ? vek::preview::BackgroundRule::kFade : vek::preview::BackgroundRule::kClear);
 }
 
-VEK_EXPORT(render_next) void RenderNext() { Host().RenderNext(); }
+VEK_EXPORT(prepare_frame) void PrepareFrame() { Host().PrepareFrame(); }
+
+VEK_EXPORT(render_frame) void RenderFrame() { Host().RenderFrame(); }
 
 VEK_EXPORT(canvas_pixels) const unsigned char* CanvasPixels() { return Host().CanvasPixels(); }
 

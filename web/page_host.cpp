@@ -60,13 +60,17 @@ bool PageHost::Resize(std::int32_t width, std::int32_t height) {
   return true;
 }
 
-void PageHost::RenderNext() {
-  if (!effect_ || !frame_) {
-    return;
+void PageHost::PrepareFrame() {
+  if (frame_) {
+    preview::ApplyBackgroundRule(rule_, {frame_.get(), PixelCount()}, background_);
   }
-  preview::ApplyBackgroundRule(rule_, {frame_.get(), PixelCount()}, background_);
-  // The three ignored arguments are passed as 0, as the host's values are not used.
-  effect_->RenderFrame(0, 0, frame_.get(), 0, width_, height_);
+}
+
+void PageHost::RenderFrame() {
+  if (effect_ && frame_) {
+    // The three ignored arguments are passed as 0, as the host's values are not used.
+    effect_->RenderFrame(0, 0, frame_.get(), 0, width_, height_);
+  }
 }
 
 const unsigned char* PageHost::CanvasPixels() {

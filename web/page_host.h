@@ -27,8 +27,10 @@ class PageHost {
   void SetBackground(std::uint32_t rgb) { background_ = rgb; }
   void SetBackgroundRule(preview::BackgroundRule rule) { rule_ = rule; }
 
-  // Prepares the buffer by the background rule and lets the effect draw one frame.
-  void RenderNext();
+  // Prepares the buffer for the next frame by the background rule.
+  void PrepareFrame();
+  // The effect draws one frame over the buffer (the engine's whole work for a frame).
+  void RenderFrame();
 
   // The frame as the canvas takes it: four bytes per pixel, red, green, blue and opaque alpha.
   // Null while there is no frame.

@@ -1,0 +1,73 @@
+// The effect in its WebAssembly module (vek.wasm): one host with one effect and its frame buffer.
+// The module imports nothing; its exports take and return 32-bit integers.
+
+export const SETTINGS_SIZE = 12;
+const MAX_LENGTH = 0x7fffffff; // lengths cross as signed 32-bit numbers
+
+export class Engine {
+  constructor(exports) {
+    this.exports = exports;
+    this.width = 0;
+    this.height = 0;
+    exports._initialize();
+  }
+
+  static async load(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    // From the bytes rather than streaming, so that a server without the wasm MIME type serves too.
+    const { instance } = await WebAssembly.instantiate(await response.arrayBuffer());
+    return new Engine(instance.exports);
+  }
+
+  // The module's memory may grow on any call that allocates: views are made afresh each time.
+  bytes(pointer, length) {
+    return new Uint8Array(this.exports.memory.buffer, pointer, length);
+  }
+
+  // A new effect seeded with `seed` that loads a stored blob of `length` bytes, which starts with
+  // `settings` (the effect reads no more than its first 12), as the host restores a preset, on a
+  // frame cleared to the background. False when memory runs out.
+  restart(seed, settings = new Uint8Array(0), length = settings.length) {
+    const taken = settings.subarray(0, SETTINGS_SIZE);
+    this.bytes(this.exports.settings_bytes(), SETTINGS_SIZE).fill(0).set(taken);
+    return this.exports.restart(seed, Math.min(length, MAX_LENGTH)) !== 0;
+  }
+
+  // A frame of width x height cleared to the background; false when memory runs out.
+  resize(width, height) {
+    const done = this.exports.resize(width, height) !== 0;
+    this.width = done ? width : 0;
+    this.height = done ? height : 0;
+    return done;
+  }
+
+  setBackground(rgb) { this.exports.set_background(rgb); }
+  setFade(fade) { this.exports.set_fade(fade ? 1 : 0); }
+  prepareFrame() { this.exports.prepare_frame(); }
+  renderFrame() { this.exports.render_frame(); }
+
+  // The frame as canvas pixels, or null while there is no frame.
+  imageData() {
+    const pointer = this.exports.canvas_pixels();
+    if (pointer === 0) return null;
+    const length = this.width * this.height * 4;
+    const pixels = new Uint8ClampedArray(this.exports.memory.buffer, pointer, length);
+    return new ImageData(pixels, this.width, this.height);
+  }
+
+  // The panel's controls.
+  checkEnableBox(checked) { this.exports.check_enable_box(checked ? 1 : 0); }
+  chooseColor(rgb) { this.exports.choose_color(rgb); }
+  enterSpeed(speed) { return this.exports.enter_speed(speed) !== 0; }
+
+  get enabled() { return this.exports.enabled() !== 0; }
+  get color() { return this.exports.color() >>> 0; }
+  get speed() { return this.exports.speed(); }
+
+  // The 12-byte blob exactly as the host stores it.
+  saveSettings() {
+    const length = this.exports.save_settings();
+    return this.bytes(this.exports.settings_bytes(), length).slice();
+  }
+}
