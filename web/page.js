@@ -295,6 +295,7 @@ function wireControls() {
   controls.pause.addEventListener('click', () => setPlaying(!page.playing));
   element('step').addEventListener('click', step);
   element('fullscreen').addEventListener('click', toggleFullscreen);
+  canvas.addEventListener('dblclick', toggleFullscreen);
   element('save-png').addEventListener('click', () => {
     canvas.toBlob((blob) => download(blob, `vek-${page.seed}-${page.frames}.png`), 'image/png');
   });
@@ -325,6 +326,8 @@ function wireControls() {
       setPlaying(!page.playing);
     } else if (event.key === 'ArrowRight' || event.key === '.') {
       step();
+    } else if (event.key === 'f') {
+      toggleFullscreen();
     }
   });
   new ResizeObserver(() => {

@@ -1,1 +1,47 @@
-import { test } from 'node:test'; test('todo', () => {});
+// The URL's grammar, in node alone: what each parameter takes, and that a formatted state parses
+// back to itself.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { PAGE_DIR } from './support/page_session.mjs';
+
+const { formatQuery, parseQuery } = await import(pathToFileURL(path.join(PAGE_DIR, 'url_state.js')));
+
+test('good values of every parameter are taken', () => {
+  const { state, problems } = parseQuery(
+    '?seed=4294967295&speed=19&color=FFa500&bg=000000&fade=0&size=8192x1&enabled=0&frame=10000000',
+  );
+  assert.deepEqual(problems, []);
+  assert.deepEqual(state, {
+    seed: 4294967295,
+    speed: 19,
+    color: 0xffa500,
+    background: 0,
+    fade: false,
+    size: { width: 8192, height: 1 },
+    enabled: false,
+    frame: 10000000,
+  });
+});
+
+test('a formatted state parses back to itself', () => {
+  const states = [
+    { seed: 0, speed: 6, color: 0xffffff, background: 0, fade: false, size: null, enabled: true, frame: undefined },
+    { seed: 123, speed: 1, color: 0x0000ff, background: 0xff0000, fade: true, size: { width: 7, height: 9 }, enabled: false, frame: 0 },
+  ];
+  for (const state of states) {
+    const { state: parsed, problems } = parseQuery(formatQuery(state));
+    assert.deepEqual(problems, []);
+    assert.deepEqual({ size: null, enabled: true, fade: false, frame: undefined, ...parsed }, state);
+  }
+});
+
+test('numbers are plain decimal digits: no signs, fractions, exponents or spaces', () => {
+  for (const text of ['-1', '+1', '1.0', '1e3', ' 1', '0x10', '']) {
+    const { state, problems } = parseQuery(`?seed=${encodeURIComponent(text)}`);
+    assert.deepEqual(state, {}, text);
+    assert.equal(problems.length, 1, text);
+  }
+});
