@@ -56,14 +56,18 @@ export class Engine {
     return new ImageData(pixels, this.width, this.height);
   }
 
-  // The panel's controls.
-  checkEnableBox(checked) { this.exports.check_enable_box(checked ? 1 : 0); }
-  chooseColor(rgb) { this.exports.choose_color(rgb); }
+  // The effect's control surface, as the panel's controls act on it.
+  setEnabled(on) { this.exports.set_enabled(on ? 1 : 0); }
+  setColor(rgb) { this.exports.set_color(rgb); }
   enterSpeed(speed) { return this.exports.enter_speed(speed) !== 0; }
 
-  get enabled() { return this.exports.enabled() !== 0; }
-  get color() { return this.exports.color() >>> 0; }
-  get speed() { return this.exports.speed(); }
+  get enabled() { return this.exports.is_enabled() !== 0; }
+  get color() { return this.exports.get_color() >>> 0; }
+  get speed() { return this.exports.get_speed(); }
+
+  // The speeds a user may enter, and what frames are cleared to unless told otherwise.
+  get speedRange() { return { min: this.exports.min_speed(), max: this.exports.max_speed() }; }
+  get defaultBackground() { return this.exports.default_background() >>> 0; }
 
   // The 12-byte blob exactly as the host stores it.
   saveSettings() {

@@ -1,9 +1,12 @@
 // The module's exports: the page's one host, driven from JavaScript. Numbers cross as 32-bit
-// integers, booleans as 0 or 1; the settings blob crosses through one buffer in the module's
-// memory, which JavaScript fills before a restart and reads after a save.
+// integers, booleans as 0 or 1, colours as 0x00RRGGBB; the settings blob crosses through one
+// buffer in the module's memory, which JavaScript fills before a restart and reads after a save.
+// The rules the page shows its users (the accepted speeds, the default background) come from here.
 #include <cstdint>
 
-#include "plugin/settings.h"
+#include "engine/speed.h"
+#include "plugin/color.h"
+#include "plugin/host_abi.h"
 #include "web/page_host.h"
 
 #define VEK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -36,7 +39,7 @@ VEK_EXPORT(resize) std::int32_t Resize(std::int32_t width, std::int32_t height) 
   return Host().Resize(width, height) ? 1 : 0;
 }
 
-VEK_EXPORT(set_background) void SetBackground(std::uint32_t rgb) { Host().SetBackground(rgb); }
+VEK_EXPORT(set_background) void SetBackground(std::uint32_t rgb) { Host().SetBackground(vek::Color::FromRgb(rgb)); }
 
 VEK_EXPORT(set_fade) void SetFade(std::int32_t fade) {
   Host().SetBackgroundRule(fade != 0 ? vek::preview::BackgroundRule::kFade : vek::preview::BackgroundRule::kClear);
@@ -48,14 +51,20 @@ VEK_EXPORT(render_frame) void RenderFrame() { Host().RenderFrame(); }
 
 VEK_EXPORT(canvas_pixels) const unsigned char* CanvasPixels() { return Host().CanvasPixels(); }
 
-VEK_EXPORT(check_enable_box) void CheckEnableBox(std::int32_t checked) { Host().CheckEnableBox(checked != 0); }
+VEK_EXPORT(set_enabled) void SetEnabled(std::int32_t on) { Host().SetEnabled(on != 0); }
 
-VEK_EXPORT(choose_color) void ChooseColor(std::uint32_t rgb) { Host().ChooseColor(rgb); }
+VEK_EXPORT(set_color) void SetColor(std::uint32_t rgb) { Host().SetColor(vek::Color::FromRgb(rgb)); }
 
 VEK_EXPORT(enter_speed) std::int32_t EnterSpeed(std::int32_t speed) { return Host().EnterSpeed(speed) ? 1 : 0; }
 
-VEK_EXPORT(enabled) std::int32_t Enabled() { return Host().Enabled() ? 1 : 0; }
+VEK_EXPORT(is_enabled) std::int32_t IsEnabled() { return Host().IsEnabled() ? 1 : 0; }
 
-VEK_EXPORT(color) std::uint32_t Color() { return Host().Color(); }
+VEK_EXPORT(get_color) std::uint32_t GetColor() { return Host().GetColor().Rgb(); }
 
-VEK_EXPORT(speed) std::int32_t Speed() { return Host().Speed(); }
+VEK_EXPORT(get_speed) std::int32_t GetSpeed() { return Host().GetSpeed(); }
+
+VEK_EXPORT(min_speed) std::int32_t MinSpeed() { return vek::kMinSpeed; }
+
+VEK_EXPORT(max_speed) std::int32_t MaxSpeed() { return vek::kMaxSpeed; }
+
+VEK_EXPORT(default_background) std::uint32_t DefaultBackground() { return vek::kDefaultBackground.Rgb(); }

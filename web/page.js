@@ -2,7 +2,7 @@
 // panel would, and keeps the URL in step so that a link reproduces what is shown.
 import { Engine, SETTINGS_SIZE } from './engine.js';
 import { FrameClock } from './frame_clock.js';
-import { DEFAULT_BACKGROUND, MAX_FRAME_SIDE, MAX_SEED, badParameter, formatQuery, hexColor, parseQuery } from './url_state.js';
+import { MAX_FRAME_SIDE, MAX_SEED, formatQuery, hexColor, parseQuery } from './url_state.js';
 
 const SEED_RANGE = MAX_SEED + 1;
 const READOUT_INTERVAL_MS = 500;
@@ -29,7 +29,7 @@ const controls = {
 const page = {
   engine: null,
   seed: 0,
-  background: DEFAULT_BACKGROUND,
+  background: 0,
   fade: false,
   size: null, // { width, height }, or null to follow the window
   playing: true,
@@ -227,7 +227,8 @@ async function loadSettingsFile(file) {
 function enterSpeed() {
   const text = controls.speed.value;
   if (!/^[0-9]+$/.test(text) || !page.engine.enterSpeed(Number(text))) {
-    showMessages([`Speed ${text} ignored: the panel takes 1 to 19.`]);
+    const { min, max } = page.engine.speedRange;
+    showMessages([`Speed ${text} ignored: the panel takes ${min} to ${max}.`]);
   }
   syncControls();
   writeUrl();
@@ -273,8 +274,8 @@ function wireControls() {
     handler();
     writeUrl();
   };
-  controls.enabled.addEventListener('change', changed(() => engine.checkEnableBox(controls.enabled.checked)));
-  controls.color.addEventListener('input', changed(() => engine.chooseColor(colorOf(controls.color))));
+  controls.enabled.addEventListener('change', changed(() => engine.setEnabled(controls.enabled.checked)));
+  controls.color.addEventListener('input', changed(() => engine.setColor(colorOf(controls.color))));
   controls.speed.addEventListener('change', enterSpeed);
   controls.seed.addEventListener('change', enterSeed);
   element('next-seed').addEventListener('click', () => {
@@ -336,7 +337,6 @@ function wireControls() {
 }
 
 async function start() {
-  const { state, problems } = parseQuery(location.search);
   try {
     page.engine = await Engine.load('vek.wasm');
   } catch (error) {
@@ -344,7 +344,11 @@ async function start() {
     return;
   }
   const { engine } = page;
-  page.background = state.background ?? DEFAULT_BACKGROUND;
+  const speeds = engine.speedRange;
+  controls.speed.min = String(speeds.min);
+  controls.speed.max = String(speeds.max);
+  const { state, problems } = parseQuery(location.search, speeds);
+  page.background = state.background ?? engine.defaultBackground;
   page.fade = state.fade ?? false;
   page.size = state.size ?? null;
   engine.setBackground(page.background);
@@ -353,9 +357,9 @@ async function start() {
   resizeFrame();
   restartEffect(state.seed ?? timeSeed());
   // The URL's colour, speed and enable box act on the new effect as the panel would.
-  if (state.color !== undefined) engine.chooseColor(state.color);
-  if (state.speed !== undefined && !engine.enterSpeed(state.speed)) problems.push(badParameter('speed', String(state.speed)));
-  if (state.enabled !== undefined) engine.checkEnableBox(state.enabled);
+  if (state.color !== undefined) engine.setColor(state.color);
+  if (state.speed !== undefined) engine.enterSpeed(state.speed);
+  if (state.enabled !== undefined) engine.setEnabled(state.enabled);
   showMessages(problems);
   wireControls();
   syncControls();

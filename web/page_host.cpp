@@ -1,22 +1,15 @@
 #include "web/page_host.h"
 
-#include <algorithm>
 #include <new>
 #include <span>
 
 #include "engine/rasteriser.h"
-#include "plugin/effect.h"
-#include "plugin/entry.h"
-#include "tools/preview/pixel.h"
-#include "ui/panel_actions.h"
 
 namespace vek::web {
 namespace {
 
 constexpr std::size_t kCanvasBytesPerPixel = 4;
 constexpr unsigned char kOpaque = 0xFF;
-
-FractalEffect& AsFractalEffect(EffectBase& effect) { return static_cast<FractalEffect&>(effect); }
 
 }  // namespace
 
@@ -25,7 +18,9 @@ std::size_t PageHost::PixelCount() const {
 }
 
 bool PageHost::Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length) {
-  effect_.reset(CreateSeededEffect(seed));
+  effect_.reset();
+  random_.Seed(seed);
+  effect_ = MakeEffect(random_);
   if (!effect_) {
     return false;
   }
@@ -33,7 +28,7 @@ bool PageHost::Restart(std::uint32_t seed, const unsigned char* settings, std::i
     effect_->LoadSettings(settings, length);
   }
   if (frame_) {
-    preview::ApplyBackgroundRule(preview::BackgroundRule::kClear, {frame_.get(), PixelCount()}, background_);
+    preview::ApplyBackgroundRule(preview::BackgroundRule::kClear, {frame_.get(), PixelCount()}, background_.Rgb());
   }
   return true;
 }
@@ -56,13 +51,13 @@ bool PageHost::Resize(std::int32_t width, std::int32_t height) {
   }
   width_ = width;
   height_ = height;
-  preview::ApplyBackgroundRule(preview::BackgroundRule::kClear, {frame_.get(), count}, background_);
+  preview::ApplyBackgroundRule(preview::BackgroundRule::kClear, {frame_.get(), count}, background_.Rgb());
   return true;
 }
 
 void PageHost::PrepareFrame() {
   if (frame_) {
-    preview::ApplyBackgroundRule(rule_, {frame_.get(), PixelCount()}, background_);
+    preview::ApplyBackgroundRule(rule_, {frame_.get(), PixelCount()}, background_.Rgb());
   }
 }
 
@@ -78,40 +73,36 @@ const unsigned char* PageHost::CanvasPixels() {
     return nullptr;
   }
   auto* bytes = reinterpret_cast<unsigned char*>(canvas_.get());
-  const std::span<const std::uint32_t> pixels(frame_.get(), PixelCount());
-  for (const std::uint32_t pixel : pixels) {
-    bytes[0] = preview::RedOf(pixel);
-    bytes[1] = preview::GreenOf(pixel);
-    bytes[2] = preview::BlueOf(pixel);
+  for (const std::uint32_t pixel : std::span<const std::uint32_t>(frame_.get(), PixelCount())) {
+    const Color color = Color::FromRgb(pixel);
+    bytes[0] = color.Red();
+    bytes[1] = color.Green();
+    bytes[2] = color.Blue();
     bytes[3] = kOpaque;
     bytes += kCanvasBytesPerPixel;
   }
   return reinterpret_cast<const unsigned char*>(canvas_.get());
 }
 
-void PageHost::CheckEnableBox(bool checked) {
+void PageHost::SetEnabled(bool on) {
   if (effect_) {
-    ApplyEnableCheckBox(AsFractalEffect(*effect_), checked);
+    effect_->SetEnabled(on);
   }
 }
 
-void PageHost::ChooseColor(std::uint32_t rgb) {
-  // The chooser hands back Windows order; the panel's action converts it into the effect.
+void PageHost::SetColor(Color color) {
   if (effect_) {
-    ApplyColorChoice(AsFractalEffect(*effect_), SwapColorOrder(rgb));
+    effect_->SetColor(color);
   }
 }
 
-bool PageHost::EnterSpeed(std::int32_t speed) {
-  // The panel reads its box as an unsigned number and refuses what is not 1 to 19.
-  return effect_ && ApplySpeedEntry(AsFractalEffect(*effect_), static_cast<std::uint32_t>(speed));
-}
+bool PageHost::EnterSpeed(std::int32_t speed) { return effect_ && effect_->EnterSpeed(speed); }
 
-bool PageHost::Enabled() const { return effect_ && AsFractalEffect(*effect_).enabled != 0; }
+bool PageHost::IsEnabled() const { return effect_ ? effect_->IsEnabled() : kDefaultEnabled != 0; }
 
-std::uint32_t PageHost::Color() const { return effect_ ? AsFractalEffect(*effect_).color : kDefaultColor; }
+Color PageHost::GetColor() const { return effect_ ? effect_->GetColor() : kDefaultColor; }
 
-std::int32_t PageHost::Speed() const { return effect_ ? AsFractalEffect(*effect_).speed : kDefaultSpeed; }
+Speed PageHost::GetSpeed() const { return effect_ ? effect_->GetSpeed() : kDefaultSpeed; }
 
 SettingsBlob PageHost::SaveSettings() const {
   SettingsBlob blob{};

@@ -1,13 +1,15 @@
-// The page's host: one effect, the frame buffer it draws into, the canvas's copy of that buffer,
-// and the rule for what old frames become. Every frame goes through the effect's own RenderFrame,
-// settings through LoadSettings and SaveSettings, and the colour, speed and enable controls change
-// a running effect as the configuration panel does.
+// The page's host: one effect with its own random source, the frame buffer it draws into, the
+// canvas's copy of that buffer, and the rule for what old frames become. Every frame goes through
+// the effect's own RenderFrame, settings through LoadSettings and SaveSettings, and the colour,
+// speed and enable controls through the effect's control surface, as the configuration panel's.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "plugin/effect_base.h"
+#include "engine/random.h"
+#include "plugin/color.h"
+#include "plugin/effect.h"
 #include "plugin/settings.h"
 #include "tools/preview/background.h"
 
@@ -24,7 +26,7 @@ class PageHost {
   // the new size from its next frame. False when memory runs out; the host then has no frame.
   bool Resize(std::int32_t width, std::int32_t height);
 
-  void SetBackground(std::uint32_t rgb) { background_ = rgb; }
+  void SetBackground(Color background) { background_ = background; }
   void SetBackgroundRule(preview::BackgroundRule rule) { rule_ = rule; }
 
   // Prepares the buffer for the next frame by the background rule.
@@ -36,30 +38,26 @@ class PageHost {
   // Null while there is no frame.
   const unsigned char* CanvasPixels();
 
-  // What the panel's controls do to the running effect.
-  void CheckEnableBox(bool checked);
-  void ChooseColor(std::uint32_t rgb);
+  // The effect's control surface; without an effect, nothing changes and the defaults read back.
+  void SetEnabled(bool on);
+  void SetColor(Color color);
   bool EnterSpeed(std::int32_t speed);
-
-  bool Enabled() const;
-  std::uint32_t Color() const;
-  std::int32_t Speed() const;
+  bool IsEnabled() const;
+  Color GetColor() const;
+  Speed GetSpeed() const;
   SettingsBlob SaveSettings() const;
 
  private:
-  struct EffectDestroyer {
-    void operator()(EffectBase* effect) const { effect->Destroy(kDestroyFreesMemory); }
-  };
+  std::size_t PixelCount() const;
 
-  std::unique_ptr<EffectBase, EffectDestroyer> effect_;
+  RandomSource random_;
+  EffectPtr effect_;
   std::unique_ptr<std::uint32_t[]> frame_;
   std::unique_ptr<std::uint32_t[]> canvas_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::uint32_t background_ = 0;
+  Color background_ = kDefaultBackground;
   preview::BackgroundRule rule_ = preview::BackgroundRule::kClear;
-
-  std::size_t PixelCount() const;
 };
 
 }  // namespace vek::web
