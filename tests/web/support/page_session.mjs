@@ -2,8 +2,8 @@
 // Debian's Chromium driven by playwright-core (never a downloaded browser) with a fresh profile,
 // and a record of everything the page must not do: log a console error, throw, fail a request or
 // reach anything outside its own folder.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -26,34 +26,27 @@ const CHROMIUM_FLAGS = [
   '--disable-sync',
 ];
 
-const CONTENT_TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-
 function requiredEnv(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set (the tests run from CTest, which sets it)`);
   return value;
 }
 
-// A static file server for the page's folder, as `python3 -m http.server` serves it.
+// The page's folder served as the README serves it, `python3 -m http.server`, on a free port of
+// the loopback interface. Resolves to the server's process and its origin.
 function serveFolder(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    const type = CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type });
-    fs.createReadStream(file).pipe(response);
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder], {
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
+  const log = [];
+  server.stderr.on('data', (chunk) => log.push(chunk.toString()));
+  process.on('exit', () => server.kill());
+  return new Promise((resolve, reject) => {
+    server.stdout.on('data', (chunk) => {
+      const port = /port (\d+)/.exec(chunk.toString());
+      if (port) resolve({ server, log, origin: `http://127.0.0.1:${port[1]}` });
+    });
+    server.on('exit', (code) => reject(new Error(`python3 -m http.server exited (${code}): ${log.join('')}`)));
   });
 }
 
@@ -61,8 +54,7 @@ function serveFolder(folder) {
 export class PageSession {
   static async open({ viewport = { width: 1024, height: 700 } } = {}) {
     const session = new PageSession();
-    session.server = await serveFolder(path.resolve(PAGE_DIR));
-    session.origin = `http://127.0.0.1:${session.server.address().port}`;
+    Object.assign(session, await serveFolder(path.resolve(PAGE_DIR)));
     session.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vek-chromium-'));
     session.context = await chromium.launchPersistentContext(session.profile, {
       executablePath: CHROMIUM,
@@ -97,13 +89,13 @@ export class PageSession {
       page.faults.push(`outside request: ${url}`);
       return route.abort();
     });
-    await page.goto(`${this.origin}/index.html${query}`);
+    await page.goto(`${this.origin}/${query}`);
     return page;
   }
 
   async close() {
     await this.context.close();
-    await new Promise((resolve) => this.server.close(resolve));
+    this.server.kill();
     fs.rmSync(this.profile, { recursive: true, force: true });
   }
 }
