@@ -65,8 +65,12 @@ export class Engine {
   get color() { return this.exports.get_color() >>> 0; }
   get speed() { return this.exports.get_speed(); }
 
-  // The speeds a user may enter, and what frames are cleared to unless told otherwise.
-  get speedRange() { return { min: this.exports.min_speed(), max: this.exports.max_speed() }; }
+  // The speeds a user may enter, the largest side of a frame, and what frames are cleared to
+  // unless told otherwise.
+  get limits() {
+    const { exports } = this;
+    return { minSpeed: exports.min_speed(), maxSpeed: exports.max_speed(), maxSide: exports.max_frame_side() };
+  }
   get defaultBackground() { return this.exports.default_background() >>> 0; }
 
   // The 12-byte blob exactly as the host stores it.

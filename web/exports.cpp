@@ -1,7 +1,8 @@
 // The module's exports: the page's one host, driven from JavaScript. Numbers cross as 32-bit
 // integers, booleans as 0 or 1, colours as 0x00RRGGBB; the settings blob crosses through one
 // buffer in the module's memory, which JavaScript fills before a restart and reads after a save.
-// The rules the page shows its users (the accepted speeds, the default background) come from here.
+// The rules the page shows its users (the accepted speeds, the largest frame, the default
+// background) come from here.
 #include <cstdint>
 
 #include "engine/speed.h"
@@ -68,3 +69,5 @@ VEK_EXPORT(min_speed) std::int32_t MinSpeed() { return vek::kMinSpeed; }
 VEK_EXPORT(max_speed) std::int32_t MaxSpeed() { return vek::kMaxSpeed; }
 
 VEK_EXPORT(default_background) std::uint32_t DefaultBackground() { return vek::kDefaultBackground.Rgb(); }
+
+VEK_EXPORT(max_frame_side) std::int32_t MaxFrameSide() { return vek::web::kMaxPageSide; }

@@ -2,7 +2,7 @@
 // panel would, and keeps the URL in step so that a link reproduces what is shown.
 import { Engine, SETTINGS_SIZE } from './engine.js';
 import { FrameClock } from './frame_clock.js';
-import { MAX_FRAME_SIDE, MAX_SEED, formatQuery, hexColor, parseQuery } from './url_state.js';
+import { MAX_SEED, formatQuery, hexColor, parseQuery } from './url_state.js';
 
 const SEED_RANGE = MAX_SEED + 1;
 const READOUT_INTERVAL_MS = 500;
@@ -53,7 +53,8 @@ const timeSeed = () => Math.floor(Date.now() / 1000) % SEED_RANGE;
 
 function followedSize() {
   const scale = window.devicePixelRatio || 1;
-  const side = (length) => Math.min(MAX_FRAME_SIDE, Math.max(1, Math.round(length * scale)));
+  const { maxSide } = page.engine.limits;
+  const side = (length) => Math.min(maxSide, Math.max(1, Math.round(length * scale)));
   return { width: side(stage.clientWidth), height: side(stage.clientHeight) };
 }
 
@@ -227,8 +228,8 @@ async function loadSettingsFile(file) {
 function enterSpeed() {
   const text = controls.speed.value;
   if (!/^[0-9]+$/.test(text) || !page.engine.enterSpeed(Number(text))) {
-    const { min, max } = page.engine.speedRange;
-    showMessages([`Speed ${text} ignored: the panel takes ${min} to ${max}.`]);
+    const { minSpeed, maxSpeed } = page.engine.limits;
+    showMessages([`Speed ${text} ignored: the panel takes ${minSpeed} to ${maxSpeed}.`]);
   }
   syncControls();
   writeUrl();
@@ -252,8 +253,9 @@ function enterSize() {
     const side = (input) => (/^[0-9]+$/.test(input.value) ? Number(input.value) : 0);
     const width = side(controls.width);
     const height = side(controls.height);
-    if (width < 1 || height < 1 || width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE) {
-      showMessages([`Size ${controls.width.value}x${controls.height.value} ignored: each side is 1 to ${MAX_FRAME_SIDE}.`]);
+    const { maxSide } = page.engine.limits;
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide) {
+      showMessages([`Size ${controls.width.value}x${controls.height.value} ignored: each side is 1 to ${maxSide}.`]);
     } else {
       page.size = { width, height };
     }
@@ -344,10 +346,12 @@ async function start() {
     return;
   }
   const { engine } = page;
-  const speeds = engine.speedRange;
-  controls.speed.min = String(speeds.min);
-  controls.speed.max = String(speeds.max);
-  const { state, problems } = parseQuery(location.search, speeds);
+  const { limits } = engine;
+  controls.speed.min = String(limits.minSpeed);
+  controls.speed.max = String(limits.maxSpeed);
+  controls.width.max = String(limits.maxSide);
+  controls.height.max = String(limits.maxSide);
+  const { state, problems } = parseQuery(location.search, limits);
   page.background = state.background ?? engine.defaultBackground;
   page.fade = state.fade ?? false;
   page.size = state.size ?? null;

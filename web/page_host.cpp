@@ -3,8 +3,6 @@
 #include <new>
 #include <span>
 
-#include "engine/rasteriser.h"
-
 namespace vek::web {
 namespace {
 
@@ -38,7 +36,7 @@ bool PageHost::Resize(std::int32_t width, std::int32_t height) {
   canvas_.reset();
   width_ = 0;
   height_ = 0;
-  if (!IsDrawableFrame(width, height)) {
+  if (width < 1 || width > kMaxPageSide || height < 1 || height > kMaxPageSide) {
     return false;
   }
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -15,6 +15,11 @@
 
 namespace vek::web {
 
+// The largest side of the page's frame. The host keeps two buffers of the frame (the effect's and
+// the canvas's) in a 32-bit address space: at 8192 x 8192 they take 512 MiB, the most a page should
+// ask of a browser tab, and every size and index stays far inside 32 bits.
+inline constexpr std::int32_t kMaxPageSide = 8192;
+
 class PageHost {
  public:
   // A new effect seeded with `seed` that loads the first `length` bytes of `settings` (none when
@@ -22,8 +27,9 @@ class PageHost {
   // when memory runs out; the host then has no effect and draws nothing.
   bool Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length);
 
-  // A frame of width x height (each side 1..65536) cleared to the background; the effect follows
-  // the new size from its next frame. False when memory runs out; the host then has no frame.
+  // A frame of width x height (each side 1..kMaxPageSide) cleared to the background; the effect
+  // follows the new size from its next frame. False for any other size or when memory runs out;
+  // the host then has no frame.
   bool Resize(std::int32_t width, std::int32_t height);
 
   void SetBackground(Color background) { background_ = background; }

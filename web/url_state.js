@@ -2,9 +2,6 @@
 //   ?seed=N&speed=N&color=RRGGBB&bg=RRGGBB&fade=0|1&size=WxH&enabled=0|1&frame=N
 // Every parameter is optional. A bad one is reported and left out, so that its default applies.
 
-// The largest side of a frame: the page keeps two buffers (the effect's and the canvas's), and two
-// of 8192 x 8192 pixels are 512 MiB, the most a page should ask of a browser tab.
-export const MAX_FRAME_SIDE = 8192;
 // The most frames a link may ask for: hours of rendering at the largest sizes, never a hang.
 export const MAX_FRAMES = 10000000;
 export const MAX_SEED = 4294967295;
@@ -24,11 +21,11 @@ function parseColor(text) {
   return HEX_COLOR.test(text) ? parseInt(text, 16) : null;
 }
 
-function parseSize(text) {
+function parseSize(text, maxSide) {
   const match = FRAME_SIZE.exec(text);
   if (!match) return null;
-  const width = parseWholeNumber(match[1], MAX_FRAME_SIDE);
-  const height = parseWholeNumber(match[2], MAX_FRAME_SIDE);
+  const width = parseWholeNumber(match[1], maxSide);
+  const height = parseWholeNumber(match[2], maxSide);
   return width && height ? { width, height } : null;
 }
 
@@ -37,19 +34,20 @@ function parseFlag(text) {
 }
 
 // Each parameter: its state field, its parser and what a good value looks like (for messages).
-// The accepted speeds are the effect's own, passed in as `speeds` ({ min, max }).
-function parameters(speeds) {
+// The accepted speeds and the largest frame are the module's: `limits` is
+// { minSpeed, maxSpeed, maxSide }.
+function parameters({ minSpeed, maxSpeed, maxSide }) {
   const speedBetween = (text) => {
-    const speed = parseWholeNumber(text, speeds.max);
-    return speed !== null && speed >= speeds.min ? speed : null;
+    const speed = parseWholeNumber(text, maxSpeed);
+    return speed !== null && speed >= minSpeed ? speed : null;
   };
   return {
     seed: { field: 'seed', parse: (text) => parseWholeNumber(text, MAX_SEED), expect: `a whole number from 0 to ${MAX_SEED}` },
-    speed: { field: 'speed', parse: speedBetween, expect: `a whole number from ${speeds.min} to ${speeds.max}` },
+    speed: { field: 'speed', parse: speedBetween, expect: `a whole number from ${minSpeed} to ${maxSpeed}` },
     color: { field: 'color', parse: parseColor, expect: 'six hex digits RRGGBB' },
     bg: { field: 'background', parse: parseColor, expect: 'six hex digits RRGGBB' },
     fade: { field: 'fade', parse: parseFlag, expect: '0 or 1' },
-    size: { field: 'size', parse: parseSize, expect: `WxH, each side from 1 to ${MAX_FRAME_SIDE}` },
+    size: { field: 'size', parse: (text) => parseSize(text, maxSide), expect: `WxH, each side from 1 to ${maxSide}` },
     enabled: { field: 'enabled', parse: parseFlag, expect: '0 or 1' },
     frame: { field: 'frame', parse: (text) => parseWholeNumber(text, MAX_FRAMES), expect: `a whole number from 0 to ${MAX_FRAMES}` },
   };
@@ -57,8 +55,8 @@ function parameters(speeds) {
 
 // The state a query string asks for, and a message for every parameter that was left out.
 // Fields that the query does not give (well) are missing from `state`.
-export function parseQuery(query, speeds) {
-  const known = parameters(speeds);
+export function parseQuery(query, limits) {
+  const known = parameters(limits);
   const state = {};
   const problems = [];
   for (const [name, text] of new URLSearchParams(query)) {
