@@ -37,6 +37,7 @@ const page = {
   still: 0, // bumped to cancel a still that is being rendered
   clock: new FrameClock(),
   costs: { engineMs: 0, frames: 0, since: 0 },
+  lastFrameMs: undefined,
 };
 
 function showMessages(lines) {
@@ -115,17 +116,16 @@ function renderFrames(count) {
   }
 }
 
+// The corner: the engine's mean time per frame over the last half second (or the last one that
+// rendered anything), and the frames rendered per second while playing.
 function updateReadout(now) {
   const { costs } = page;
   const elapsed = now - costs.since;
   if (elapsed < READOUT_INTERVAL_MS) return;
-  if (costs.frames > 0) {
-    const perFrame = costs.engineMs / costs.frames;
-    const rate = (costs.frames * 1000) / elapsed;
-    element('readout').textContent = `engine ${perFrame.toFixed(2)} ms/frame · ${rate.toFixed(0)} fps`;
-  } else if (!page.playing) {
-    element('readout').textContent = 'paused';
-  }
+  if (costs.frames > 0) page.lastFrameMs = costs.engineMs / costs.frames;
+  const cost = page.lastFrameMs === undefined ? '' : `engine ${page.lastFrameMs.toFixed(2)} ms/frame · `;
+  const rate = page.playing ? `${((costs.frames * 1000) / elapsed).toFixed(0)} fps` : 'paused';
+  element('readout').textContent = cost + rate;
   Object.assign(costs, { engineMs: 0, frames: 0, since: now });
 }
 
