@@ -59,7 +59,14 @@ function followedSize() {
   return { width: side(stage.clientWidth), height: side(stage.clientHeight) };
 }
 
-function writeUrl() {
+// Browsers limit how often a page may rewrite its history entry (Chromium's flood protection
+// takes about 200 updates in 10 seconds), and a colour dragged through the chooser changes dozens
+// of times a second: the URL is written at most once per interval, and a write that comes sooner
+// is deferred and then writes the state as it is by then.
+const URL_WRITE_INTERVAL_MS = 100;
+const urlWrites = { last: -Infinity, pending: null };
+
+function writeUrlNow() {
   const { engine } = page;
   const query = formatQuery({
     seed: page.seed,
@@ -72,6 +79,20 @@ function writeUrl() {
     frame: page.playing ? undefined : page.frames,
   });
   history.replaceState(null, '', query);
+  urlWrites.last = performance.now();
+}
+
+function writeUrl() {
+  if (urlWrites.pending !== null) return;
+  const wait = urlWrites.last + URL_WRITE_INTERVAL_MS - performance.now();
+  if (wait <= 0) {
+    writeUrlNow();
+    return;
+  }
+  urlWrites.pending = setTimeout(() => {
+    urlWrites.pending = null;
+    writeUrlNow();
+  }, wait);
 }
 
 function syncControls() {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { PageSession, drawnPixels, frameHash, step, waitForStill } from './support/page_session.mjs';
+import { PageSession, drawnPixels, expectQuery, frameHash, step, waitForStill } from './support/page_session.mjs';
 
 const RUN = '?seed=3&size=320x240';
 const STILL = 10;
@@ -55,7 +55,7 @@ test('a chosen colour draws the next frame in that colour, on the same pixels', 
   assert.equal(pixels.mask, reference.next.pixels.mask);
   assert.deepEqual(pixels.colors, [0x000000, 0x00ff00]);
   assert.deepEqual(reference.next.pixels.colors, [0x000000, 0xffffff]);
-  assert.match(new URL(page.url()).search, /color=00ff00/);
+  await expectQuery(page, /color=00ff00/);
   assert.deepEqual(page.faults, []);
 });
 
@@ -142,10 +142,10 @@ test('pause stops the frames, play resumes them, and the readout reports the eng
   assert.equal(await page.textContent('#pause'), 'Play');
   await page.waitForTimeout(300);
   assert.equal(Number(await page.getAttribute('#view', 'data-frame')), stopped);
-  assert.equal(new URL(page.url()).searchParams.get('frame'), String(stopped));
+  await expectQuery(page, new RegExp(`&frame=${stopped}$`));
   await page.click('#pause');
   assert.equal(await page.getAttribute('#view', 'data-frame'), null);
-  assert.equal(new URL(page.url()).searchParams.has('frame'), false);
+  await expectQuery(page, /^(?!.*frame=)/);
   assert.deepEqual(page.faults, []);
 });
 
@@ -155,7 +155,7 @@ test('a fixed size resizes the frame, and full screen shows the stage alone', as
   await page.fill('#height', '100');
   await page.dispatchEvent('#height', 'change');
   assert.deepEqual(await page.evaluate(() => [view.width, view.height]), [200, 100]);
-  assert.match(new URL(page.url()).search, /size=200x100/);
+  await expectQuery(page, /size=200x100/);
   await page.fill('#width', '9000');
   await page.dispatchEvent('#width', 'change');
   assert.match(await page.textContent('#message'), /Size 9000x100 ignored/);

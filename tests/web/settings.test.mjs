@@ -8,6 +8,7 @@ import {
   PageSession,
   downloadBytes,
   dropFile,
+  expectQuery,
   frameHash,
   readGolden,
   step,
@@ -80,7 +81,7 @@ test('a blob chosen with the file button loads the same way', async () => {
   });
   await page.waitForFunction(() => document.getElementById('speed').value === '15');
   assert.equal(await page.inputValue('#color'), '#123456');
-  assert.match(new URL(page.url()).search, /speed=15&color=123456/);
+  await expectQuery(page, /speed=15&color=123456/);
   assert.deepEqual(page.faults, []);
 });
 

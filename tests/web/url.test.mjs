@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { PageSession, frameHash, waitForStill } from './support/page_session.mjs';
+import { PageSession, expectQuery, frameHash, waitForStill } from './support/page_session.mjs';
 
 let session;
 before(async () => {
@@ -48,8 +48,7 @@ test('a link reproduces its controls, its URL and its picture', async () => {
     width: '320',
     height: '200',
   });
-  const shown = new URL(page.url()).search;
-  assert.equal(shown, '?seed=77&speed=12&color=12ab9f&bg=102030&fade=1&size=320x200&frame=40');
+  const shown = await expectQuery(page, '?seed=77&speed=12&color=12ab9f&bg=102030&fade=1&size=320x200&frame=40');
   assert.deepEqual(await page.evaluate(() => [view.width, view.height]), [320, 200]);
   const picture = await frameHash(page);
   assert.equal(await messageOf(page), '');
@@ -57,7 +56,7 @@ test('a link reproduces its controls, its URL and its picture', async () => {
   const again = await session.load(shown);
   await waitForStill(again, 40);
   assert.equal(await frameHash(again), picture);
-  assert.equal(new URL(again.url()).search, shown);
+  await expectQuery(again, shown);
   assert.deepEqual([...page.faults, ...again.faults], []);
 });
 
@@ -78,8 +77,7 @@ test('the controls write the URL, and the written URL restores them', async () =
   await page.uncheck('#enabled');
   await page.fill('#seed', '4000000000');
   await page.dispatchEvent('#seed', 'change');
-  const written = new URL(page.url()).search;
-  assert.equal(written, '?seed=4000000000&speed=17&color=ff8000&bg=003366&fade=1&size=200x150&enabled=0&frame=0');
+  const written = await expectQuery(page, '?seed=4000000000&speed=17&color=ff8000&bg=003366&fade=1&size=200x150&enabled=0&frame=0');
 
   const restored = await session.load(written);
   await waitForStill(restored, 0);
@@ -87,11 +85,25 @@ test('the controls write the URL, and the written URL restores them', async () =
   assert.deepEqual([...page.faults, ...restored.faults], []);
 });
 
+test('a colour dragged through the chooser ends in the URL as the last colour', async () => {
+  const page = await session.load('?seed=5&size=64x48&frame=0');
+  await waitForStill(page, 0);
+  await page.evaluate(() => {
+    const input = document.getElementById('color');
+    for (let shade = 0; shade < 400; shade += 1) {
+      input.value = `#${shade.toString(16).padStart(6, '0')}`;
+      input.dispatchEvent(new Event('input'));
+    }
+  });
+  await expectQuery(page, /color=00018f/);
+  assert.deepEqual(page.faults, []);
+});
+
 test('a page without a seed takes the time in seconds, as the host does, and shows it in its URL', async () => {
   const before = Math.floor(Date.now() / 1000);
   const page = await session.load('?size=64x64&frame=1');
   await waitForStill(page, 1);
-  const seed = Number(new URL(page.url()).searchParams.get('seed'));
+  const seed = Number(new URLSearchParams(await expectQuery(page, /seed=\d+/)).get('seed'));
   assert.ok(seed >= before && seed <= Math.floor(Date.now() / 1000) + 1, `seed ${seed}`);
   assert.equal(await page.inputValue('#seed'), String(seed));
   assert.deepEqual(page.faults, []);
@@ -105,7 +117,7 @@ test('following the window, the frame is the stage in device pixels, and no size
     stage: [stage.clientWidth, stage.clientHeight].map((side) => Math.round(side * devicePixelRatio)),
   }));
   assert.deepEqual(frame, stage);
-  assert.equal(new URL(page.url()).searchParams.has('size'), false);
+  await expectQuery(page, /^\?seed=1&(?!.*size=)/);
   assert.equal(await page.inputValue('#size-mode'), 'window');
   assert.deepEqual(page.faults, []);
 });

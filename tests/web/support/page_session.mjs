@@ -105,6 +105,24 @@ export async function waitForStill(page, count) {
   await page.waitForSelector(`#view[data-frame="${count}"]`, { timeout: STILL_TIMEOUT_MS });
 }
 
+// The page's query string once it matches `expected` (the whole string, or a RegExp): the page
+// writes its URL at most ten times a second, so a change may reach it a moment later.
+export async function expectQuery(page, expected) {
+  const exact = typeof expected === 'string' ? expected : null;
+  const pattern = exact === null ? { source: expected.source, flags: expected.flags } : null;
+  try {
+    await page.waitForFunction(
+      ({ exact, pattern }) =>
+        exact !== null ? location.search === exact : new RegExp(pattern.source, pattern.flags).test(location.search),
+      { exact, pattern },
+      { timeout: 10000 },
+    );
+  } catch {
+    throw new Error(`the URL's query ${await page.evaluate(() => location.search)} never matched ${expected}`);
+  }
+  return page.evaluate(() => location.search);
+}
+
 export async function step(page) {
   const before = Number(await page.getAttribute('#view', 'data-frame'));
   await page.click('#step');
