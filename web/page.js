@@ -360,10 +360,12 @@ function wireControls() {
 }
 
 async function start() {
+  // The scripts run, so the page is served: the hint for a page opened from a file goes.
+  element('serve-hint').remove();
   try {
     page.engine = await Engine.load('vek.wasm');
   } catch (error) {
-    showMessages([`The effect could not be loaded (${error.message}). Serve this folder over HTTP, for example with: python3 -m http.server`]);
+    showMessages([`The effect could not be loaded: ${error.message}`]);
     return;
   }
   const { engine } = page;

@@ -1,9 +1,11 @@
 // The page's state lives in its URL: a link reproduces the controls and the picture, the controls
 // write themselves back into the URL, and bad parameters get a message and their defaults.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { PageSession, expectQuery, frameHash, waitForStill } from './support/page_session.mjs';
+import { PAGE_DIR, PageSession, expectQuery, frameHash, waitForStill } from './support/page_session.mjs';
 
 let session;
 before(async () => {
@@ -186,4 +188,14 @@ test('parameter text reaches the message as text, never as markup', async () => 
   assert.equal(await page.$$eval('#message *', (nodes) => nodes.length), 0);
   assert.match(await page.textContent('#message'), /^color=<img src=x onerror=alert\(1\)> is not/);
   assert.deepEqual(page.faults, []);
+});
+
+test('opened from a file, the page says how to serve it', async () => {
+  // Chromium refuses the page's modules from file://, and says so in the console: that is the
+  // case this hint is for, so the console is not checked here.
+  const page = await session.context.newPage();
+  await page.goto(pathToFileURL(path.join(PAGE_DIR, 'index.html')).href);
+  assert.match(await page.textContent('#serve-hint'), /python3 -m http\.server/);
+  assert.equal(await page.isVisible('#serve-hint'), true);
+  await page.close();
 });

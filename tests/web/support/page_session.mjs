@@ -90,6 +90,8 @@ export class PageSession {
       return route.abort();
     });
     await page.goto(`${this.origin}/${query}`);
+    // The page's scripts have started once the hint for a page opened from a file is gone.
+    await page.waitForSelector('#serve-hint', { state: 'detached' });
     return page;
   }
 
