@@ -391,6 +391,7 @@ async function start() {
   wireControls();
   syncControls();
   writeUrl();
+  page.costs.since = performance.now();
   requestAnimationFrame(tick);
   if (state.frame !== undefined) renderStill(state.frame);
 }

@@ -12,6 +12,8 @@ test('the playing page, screenshot for the README', async () => {
   try {
     const page = await session.load('?seed=10&color=ff8000&fade=1');
     await page.waitForFunction(() => /^engine \d+\.\d\d ms\/frame · \d+ fps$/.test(readout.textContent));
+    // A second or so of playing: the readout then speaks of the running page, not its start.
+    await page.waitForTimeout(1500);
     for (const id of ['enabled', 'color', 'speed', 'seed', 'background', 'fade', 'size-mode', 'pause', 'step']) {
       assert.ok(await page.isVisible(`#${id}`), id);
     }
