@@ -161,6 +161,14 @@ test('a fixed size resizes the frame, and full screen shows the stage alone', as
   assert.match(await page.textContent('#message'), /Size 9000x100 ignored/);
   assert.deepEqual(await page.evaluate(() => [view.width, view.height]), [200, 100]);
 
+  await page.selectOption('#size-mode', 'window');
+  const followed = await page.evaluate(() => ({
+    frame: [view.width, view.height],
+    stage: [stage.clientWidth, stage.clientHeight].map((side) => Math.round(side * devicePixelRatio)),
+  }));
+  assert.deepEqual(followed.frame, followed.stage);
+  await expectQuery(page, /^(?!.*size=)/);
+
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
   // The panel is out of sight: the F key (or a double click on the picture) leaves again.
@@ -168,5 +176,33 @@ test('a fixed size resizes the frame, and full screen shows the stage alone', as
   await page.waitForFunction(() => document.fullscreenElement === null);
   await page.dblclick('#view');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+  assert.deepEqual(page.faults, []);
+});
+
+test('a new seed starts a new effect with the same settings, on a clean frame', async () => {
+  const page = await openStill(`${RUN}&color=ff0000&speed=9`);
+  await page.click('#next-seed');
+  await waitForStill(page, 0);
+  assert.equal(await page.inputValue('#seed'), '4');
+  assert.deepEqual((await drawnPixels(page)).colors, [0x000000]);
+  await step(page);
+  const fresh = await session.load('?seed=4&size=320x240&color=ff0000&speed=9&frame=1');
+  await waitForStill(fresh, 1);
+  assert.equal(await frameHash(page), await frameHash(fresh));
+  await expectQuery(page, /^\?seed=4&speed=9&color=ff0000&/);
+  assert.deepEqual([...page.faults, ...fresh.faults], []);
+});
+
+test('keys: Space pauses and plays, the right arrow steps one frame', async () => {
+  const page = await openStill();
+  await page.keyboard.press('ArrowRight');
+  await waitForStill(page, STILL + 1);
+  assert.equal(await frameHash(page), reference.next.hash);
+  await page.keyboard.press(' ');
+  await page.waitForSelector('#view:not([data-frame])');
+  assert.equal(await page.textContent('#pause'), 'Pause');
+  await page.keyboard.press(' ');
+  await page.waitForSelector('#view[data-frame]');
+  assert.equal(await page.textContent('#pause'), 'Play');
   assert.deepEqual(page.faults, []);
 });
