@@ -1,8 +1,8 @@
 // The effect in its WebAssembly module (vek.wasm): one host with one effect and its frame buffer.
 // The module imports nothing; its exports take and return 32-bit integers.
 
-export const SETTINGS_SIZE = 12;
 const MAX_LENGTH = 0x7fffffff; // lengths cross as signed 32-bit numbers
+const CANVAS_BYTES_PER_PIXEL = 4; // red, green, blue, alpha
 
 export class Engine {
   constructor(exports) {
@@ -10,6 +10,8 @@ export class Engine {
     this.width = 0;
     this.height = 0;
     exports._initialize();
+    // The size of the blob the host stores, which is all that the effect reads of a longer one.
+    this.settingsSize = exports.settings_size();
   }
 
   static async load(url) {
@@ -26,11 +28,11 @@ export class Engine {
   }
 
   // A new effect seeded with `seed` that loads a stored blob of `length` bytes, which starts with
-  // `settings` (the effect reads no more than its first 12), as the host restores a preset, on a
-  // frame cleared to the background. False when memory runs out.
+  // `settings` (the effect reads no more than settingsSize of them), as the host restores a preset,
+  // on a frame cleared to the background. False when memory runs out.
   restart(seed, settings = new Uint8Array(0), length = settings.length) {
-    const taken = settings.subarray(0, SETTINGS_SIZE);
-    this.bytes(this.exports.settings_bytes(), SETTINGS_SIZE).fill(0).set(taken);
+    const taken = settings.subarray(0, this.settingsSize);
+    this.bytes(this.exports.settings_bytes(), this.settingsSize).fill(0).set(taken);
     return this.exports.restart(seed, Math.min(length, MAX_LENGTH)) !== 0;
   }
 
@@ -51,7 +53,7 @@ export class Engine {
   imageData() {
     const pointer = this.exports.canvas_pixels();
     if (pointer === 0) return null;
-    const length = this.width * this.height * 4;
+    const length = this.width * this.height * CANVAS_BYTES_PER_PIXEL;
     const pixels = new Uint8ClampedArray(this.exports.memory.buffer, pointer, length);
     return new ImageData(pixels, this.width, this.height);
   }
@@ -73,7 +75,7 @@ export class Engine {
   }
   get defaultBackground() { return this.exports.default_background() >>> 0; }
 
-  // The 12-byte blob exactly as the host stores it.
+  // The blob exactly as the host stores it.
   saveSettings() {
     const length = this.exports.save_settings();
     return this.bytes(this.exports.settings_bytes(), length).slice();

@@ -25,8 +25,10 @@ vek::SettingsBlob settingsBytes{};
 
 VEK_EXPORT(settings_bytes) unsigned char* SettingsBytes() { return settingsBytes.data(); }
 
-// `length` is the length of the blob the page was given; its first bytes (at most 12, all that
-// the effect reads) are in the settings buffer.
+VEK_EXPORT(settings_size) std::int32_t SettingsSize() { return vek::kSettingsSize; }
+
+// `length` is the length of the blob the page was given; its first bytes (at most kSettingsSize,
+// all that the effect reads) are in the settings buffer.
 VEK_EXPORT(restart) std::int32_t Restart(std::uint32_t seed, std::int32_t length) {
   return Host().Restart(seed, settingsBytes.data(), length) ? 1 : 0;
 }

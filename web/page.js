@@ -1,6 +1,6 @@
 // The playground: plays the effect on the canvas, wires the controls to it as the configuration
 // panel would, and keeps the URL in step so that a link reproduces what is shown.
-import { Engine, SETTINGS_SIZE } from './engine.js';
+import { Engine } from './engine.js';
 import { FrameClock } from './frame_clock.js';
 import { MAX_SEED, formatQuery, hexColor, parseQuery } from './url_state.js';
 
@@ -235,12 +235,13 @@ function download(blob, name) {
 
 // A stored blob loads as the host restores a preset: a new effect with the same seed reads it.
 async function loadSettingsFile(file) {
-  const settings = new Uint8Array(await file.slice(0, SETTINGS_SIZE).arrayBuffer());
+  const { settingsSize } = page.engine;
+  const settings = new Uint8Array(await file.slice(0, settingsSize).arrayBuffer());
   restartEffect(page.seed, settings, file.size);
   showMessages(
-    file.size === SETTINGS_SIZE
+    file.size === settingsSize
       ? []
-      : [`${file.name} has ${file.size} bytes, not ${SETTINGS_SIZE}: the effect took the whole fields it holds.`],
+      : [`${file.name} has ${file.size} bytes, not ${settingsSize}: the effect took the whole fields it holds.`],
   );
   syncControls();
   writeUrl();
