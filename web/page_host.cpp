@@ -16,6 +16,7 @@ std::size_t PageHost::PixelCount() const {
 }
 
 bool PageHost::Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length) {
+  // The old effect draws from the same source: it goes before the source restarts.
   effect_.reset();
   random_.Seed(seed);
   effect_ = MakeEffect(random_);
