@@ -1,0 +1,153 @@
+// Frames per second of vek-preview's exports per output kind and frame size, and where the time
+// goes: rendering (the background rule and RenderFrame), encoding and writing. The frames are
+// the tool's own (seed 10, #FF8000), written into a temporary folder on the working disk.
+//   export_benchmark [frames at 640x480] [frames at 1920x1080]
+// This first version measures the single-threaded exports, in which encoding and writing happen
+// in one call: writing is the time spent inside fwrite (interposed here), encoding the rest.
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/preview/background.h"
+#include "tools/preview/frame_loop.h"
+#include "tools/preview/frame_name.h"
+#include "tools/preview/gif_writer.h"
+#include "tools/preview/png_sequence.h"
+#include "tools/preview/y4m_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vek::preview::BackgroundRule;
+using vek::preview::FrameSize;
+
+constexpr std::uint32_t kSeed = 10;
+constexpr std::uint32_t kColor = 0xFF8000;
+constexpr std::uint32_t kBackground = 0x000000;
+constexpr std::int32_t kFps = 60;
+constexpr std::int64_t kDefaultSmallFrames = 300;
+constexpr std::int64_t kDefaultLargeFrames = 120;
+
+enum class Kind { kGif, kPng, kY4m };
+
+struct Case {
+  const char* name;
+  Kind kind;
+  BackgroundRule rule;
+};
+
+const Case kCases[] = {
+    {"gif", Kind::kGif, BackgroundRule::kClear}, {"gif --fade", Kind::kGif, BackgroundRule::kFade},
+    {"png", Kind::kPng, BackgroundRule::kClear}, {"png --fade", Kind::kPng, BackgroundRule::kFade},
+    {"y4m", Kind::kY4m, BackgroundRule::kClear},
+};
+
+struct Figures {
+  double seconds = 0;
+  double render = 0;
+  double encode = 0;
+  double write = 0;
+};
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double gWriteSeconds = 0;
+
+}  // namespace
+
+// Every fwrite of the process, libpng's and giflib's included, timed on its way to the C library.
+extern "C" std::size_t fwrite(const void* __restrict bytes, std::size_t size, std::size_t count,
+                              std::FILE* __restrict stream) {
+  using Write = std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*);
+  static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "fwrite"));
+  const auto start = Clock::now();
+  const std::size_t written = real(bytes, size, count, stream);
+  gWriteSeconds += Since(start);
+  return written;
+}
+
+namespace {
+
+std::unique_ptr<vek::preview::FrameSink> OpenSink(const Case& c, const std::filesystem::path& folder, FrameSize size,
+                                                  std::int64_t frames) {
+  switch (c.kind) {
+    case Kind::kGif: {
+      const auto colors = vek::preview::ReachableColors(c.rule, kColor, kBackground);
+      return std::make_unique<vek::preview::GifWriter>(folder / "out.gif", true, size, kFps, colors);
+    }
+    case Kind::kPng:
+      return std::make_unique<vek::preview::PngSequenceWriter>(
+          *vek::preview::FrameNamePattern::Parse((folder / "%04d.png").string()), true, size, frames);
+    case Kind::kY4m:
+      break;
+  }
+  return std::make_unique<vek::preview::Y4mWriter>(folder / "out.y4m", true, size, kFps);
+}
+
+Figures Measure(const Case& c, FrameSize size, std::int64_t frames, const std::filesystem::path& folder) {
+  vek::preview::EffectSetup setup;
+  setup.seed = kSeed;
+  setup.color = kColor;
+  Figures figures;
+  const auto start = Clock::now();
+  vek::preview::FrameLoop loop(size, kBackground, c.rule, setup);
+  auto sink = OpenSink(c, folder, size, frames);
+  double sinkSeconds = 0;
+  gWriteSeconds = 0;
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const auto renderStart = Clock::now();
+    const auto pixels = loop.RenderNext();
+    const auto sinkStart = Clock::now();
+    figures.render += std::chrono::duration<double>(sinkStart - renderStart).count();
+    sink->Write(pixels);
+    sinkSeconds += Since(sinkStart);
+  }
+  const auto finishStart = Clock::now();
+  sink->Finish();
+  sink.reset();
+  sinkSeconds += Since(finishStart);
+  figures.seconds = Since(start);
+  figures.write = gWriteSeconds;
+  figures.encode = sinkSeconds - gWriteSeconds;
+  return figures;
+}
+
+void PrintRow(const char* name, FrameSize size, std::int64_t frames, const Figures& f) {
+  const double total = f.render + f.encode + f.write;
+  std::printf("| %-10s | %4dx%-4d | %6lld | %8.1f | %5.1f%% | %5.1f%% | %5.1f%% |\n", name, size.width, size.height,
+              static_cast<long long>(frames), static_cast<double>(frames) / f.seconds, 100 * f.render / total,
+              100 * f.encode / total, 100 * f.write / total);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::int64_t smallFrames = argc > 1 ? std::stoll(argv[1]) : kDefaultSmallFrames;
+  const std::int64_t largeFrames = argc > 2 ? std::stoll(argv[2]) : kDefaultLargeFrames;
+  std::string pattern = (std::filesystem::current_path() / "export-benchmark-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::filesystem::path scratch = pattern;
+  std::printf("| kind       | size      | frames |      fps | render | encode |  write |\n");
+  std::printf("|------------|-----------|--------|----------|--------|--------|--------|\n");
+  for (const FrameSize size : {FrameSize{640, 480}, FrameSize{1920, 1080}}) {
+    const std::int64_t frames = size.width == 640 ? smallFrames : largeFrames;
+    for (const Case& c : kCases) {
+      const std::filesystem::path folder = scratch / "run";
+      std::filesystem::create_directory(folder);
+      PrintRow(c.name, size, frames, Measure(c, size, frames, folder));
+      std::filesystem::remove_all(folder);
+    }
+  }
+  std::filesystem::remove_all(scratch);
+  return 0;
+}
