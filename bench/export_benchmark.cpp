@@ -1,22 +1,20 @@
 // Frames per second of vek-preview's exports per output kind and frame size, and where the time
-// goes: rendering (the background rule and RenderFrame), encoding and writing. The frames are
-// the tool's own (seed 10, #FF8000), written into a temporary folder on the working disk.
-//   export_benchmark [frames at 640x480] [frames at 1920x1080]
-// This first version measures the single-threaded exports, in which encoding and writing happen
-// in one call: writing is the time spent inside fwrite (interposed here), encoding the rest.
-#include <dlfcn.h>
-
+// goes: rendering (the background rule and RenderFrame, on the export's own thread), encoding
+// (on the worker threads) and writing (in frame order), each summed over the threads that ran it.
+// The frames are the tool's own (seed 10, #FF8000), written into a temporary folder in the
+// working directory, so on its disk.
+//   export_benchmark [frames at 640x480] [frames at 1920x1080] [threads]
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "tools/preview/background.h"
 #include "tools/preview/frame_loop.h"
 #include "tools/preview/frame_name.h"
+#include "tools/preview/frame_pipeline.h"
 #include "tools/preview/gif_writer.h"
 #include "tools/preview/png_sequence.h"
 #include "tools/preview/y4m_writer.h"
@@ -57,23 +55,6 @@ struct Figures {
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double gWriteSeconds = 0;
-
-}  // namespace
-
-// Every fwrite of the process, libpng's and giflib's included, timed on its way to the C library.
-extern "C" std::size_t fwrite(const void* __restrict bytes, std::size_t size, std::size_t count,
-                              std::FILE* __restrict stream) {
-  using Write = std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*);
-  static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "fwrite"));
-  const auto start = Clock::now();
-  const std::size_t written = real(bytes, size, count, stream);
-  gWriteSeconds += Since(start);
-  return written;
-}
-
-namespace {
-
 std::unique_ptr<vek::preview::FrameSink> OpenSink(const Case& c, const std::filesystem::path& folder, FrameSize size,
                                                   std::int64_t frames) {
   switch (c.kind) {
@@ -83,39 +64,28 @@ std::unique_ptr<vek::preview::FrameSink> OpenSink(const Case& c, const std::file
     }
     case Kind::kPng:
       return std::make_unique<vek::preview::PngSequenceWriter>(
-          *vek::preview::FrameNamePattern::Parse((folder / "%04d.png").string()), true, size, frames);
+          *vek::preview::FrameNamePattern::Parse((folder / "%04d.png").string()), true, size, frames,
+          vek::preview::kDefaultPngLevel);
     case Kind::kY4m:
       break;
   }
   return std::make_unique<vek::preview::Y4mWriter>(folder / "out.y4m", true, size, kFps);
 }
 
-Figures Measure(const Case& c, FrameSize size, std::int64_t frames, const std::filesystem::path& folder) {
+Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t threads,
+                const std::filesystem::path& folder) {
   vek::preview::EffectSetup setup;
   setup.seed = kSeed;
   setup.color = kColor;
-  Figures figures;
   const auto start = Clock::now();
   vek::preview::FrameLoop loop(size, kBackground, c.rule, setup);
   auto sink = OpenSink(c, folder, size, frames);
-  double sinkSeconds = 0;
-  gWriteSeconds = 0;
-  for (std::int64_t i = 0; i < frames; ++i) {
-    const auto renderStart = Clock::now();
-    const auto pixels = loop.RenderNext();
-    const auto sinkStart = Clock::now();
-    figures.render += std::chrono::duration<double>(sinkStart - renderStart).count();
-    sink->Write(pixels);
-    sinkSeconds += Since(sinkStart);
-  }
+  const vek::preview::StageSeconds stages =
+      vek::preview::RunFramePipeline(loop, *sink, frames, threads, {[] {}, [](std::int64_t) {}});
   const auto finishStart = Clock::now();
   sink->Finish();
   sink.reset();
-  sinkSeconds += Since(finishStart);
-  figures.seconds = Since(start);
-  figures.write = gWriteSeconds;
-  figures.encode = sinkSeconds - gWriteSeconds;
-  return figures;
+  return {Since(start), stages.render, stages.encode, stages.write + Since(finishStart)};
 }
 
 void PrintRow(const char* name, FrameSize size, std::int64_t frames, const Figures& f) {
@@ -131,12 +101,14 @@ void PrintRow(const char* name, FrameSize size, std::int64_t frames, const Figur
 int main(int argc, char** argv) {
   const std::int64_t smallFrames = argc > 1 ? std::stoll(argv[1]) : kDefaultSmallFrames;
   const std::int64_t largeFrames = argc > 2 ? std::stoll(argv[2]) : kDefaultLargeFrames;
+  const std::int32_t threads = vek::preview::EncodingThreads(argc > 3 ? std::stoi(argv[3]) : 0);
   std::string pattern = (std::filesystem::current_path() / "export-benchmark-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
   const std::filesystem::path scratch = pattern;
+  std::printf("%d encoding threads\n\n", threads);
   std::printf("| kind       | size      | frames |      fps | render | encode |  write |\n");
   std::printf("|------------|-----------|--------|----------|--------|--------|--------|\n");
   for (const FrameSize size : {FrameSize{640, 480}, FrameSize{1920, 1080}}) {
@@ -144,7 +116,7 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
       const std::filesystem::path folder = scratch / "run";
       std::filesystem::create_directory(folder);
-      PrintRow(c.name, size, frames, Measure(c, size, frames, folder));
+      PrintRow(c.name, size, frames, Measure(c, size, frames, threads, folder));
       std::filesystem::remove_all(folder);
     }
   }

@@ -30,7 +30,7 @@ TEST(RgbToYuv, UsesTheStudioRangeBt601Matrix) {
 
 TEST(ConvertToYuv420, AveragesChromaOverEachBlockAndKeepsOddEdges) {
   // 3 x 1: a white and a black pixel share the first chroma sample, the red one has its own.
-  std::vector<std::uint8_t> planes;
+  std::vector<std::uint8_t> planes(Yuv420Bytes({3, 1}));
   ConvertToYuv420(std::vector<std::uint32_t>{0xFFFFFF, 0x000000, 0xFF0000}, {3, 1}, planes);
   EXPECT_EQ(planes, (std::vector<std::uint8_t>{235, 16, 81, 128, 90, 128, 240}));
 }

@@ -20,16 +20,18 @@ std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background) {
 }
 
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background) {
+  ApplyBackgroundRule(rule, pixels, pixels, background);
+}
+
+void ApplyBackgroundRule(BackgroundRule rule, std::span<const std::uint32_t> previous, std::span<std::uint32_t> next,
+                         std::uint32_t background) {
   const std::uint32_t clean = background & kRgbMask;
   if (rule == BackgroundRule::kClear) {
-    std::fill(pixels.begin(), pixels.end(), clean);
+    std::fill(next.begin(), next.end(), clean);
     return;
   }
-  for (std::uint32_t& pixel : pixels) {
-    if (pixel != clean) {
-      pixel = FadeStep(pixel, clean);
-    }
-  }
+  std::transform(previous.begin(), previous.end(), next.begin(),
+                 [clean](std::uint32_t pixel) { return pixel == clean ? clean : FadeStep(pixel, clean); });
 }
 
 std::vector<std::uint32_t> ReachableColors(BackgroundRule rule, std::uint32_t color, std::uint32_t background) {

@@ -41,11 +41,19 @@ FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule ru
 }
 
 std::span<const std::uint32_t> FrameLoop::RenderNext() {
-  ApplyBackgroundRule(rule_, pixels_, background_);
-  // The three ignored arguments are passed as 0, as the host's values are not used.
-  effect_->RenderFrame(0, 0, pixels_.data(), 0, size_.width, size_.height);
-  ++framesRendered_;
+  RenderInto(pixels_, pixels_);
   return pixels_;
+}
+
+void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
+  if (previous.empty()) {
+    ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
+  } else {
+    ApplyBackgroundRule(rule_, previous, target, background_);
+  }
+  // The three ignored arguments are passed as 0, as the host's values are not used.
+  effect_->RenderFrame(0, 0, target.data(), 0, size_.width, size_.height);
+  ++framesRendered_;
 }
 
 void FrameLoop::ChooseColor(std::uint32_t rgb) {
