@@ -29,8 +29,8 @@ constexpr std::uint32_t kSeed = 10;
 constexpr std::uint32_t kColor = 0xFF8000;
 constexpr std::uint32_t kBackground = 0x000000;
 constexpr std::int32_t kFps = 60;
-constexpr std::int64_t kDefaultSmallFrames = 300;
-constexpr std::int64_t kDefaultLargeFrames = 120;
+constexpr std::int64_t kDefaultSmallFrames = 600;
+constexpr std::int64_t kDefaultLargeFrames = 240;
 
 enum class Kind { kGif, kPng, kY4m };
 
@@ -88,11 +88,19 @@ Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t
   return {Since(start), stages.render, stages.encode, stages.write + Since(finishStart)};
 }
 
+// A stage's share of all the stages' time, and its milliseconds per frame.
+std::string Share(double stage, double total, std::int64_t frames) {
+  char cell[32];
+  std::snprintf(cell, sizeof cell, "%3.0f%% %6.3f", 100 * stage / total, 1000 * stage / static_cast<double>(frames));
+  return cell;
+}
+
 void PrintRow(const char* name, FrameSize size, std::int64_t frames, const Figures& f) {
   const double total = f.render + f.encode + f.write;
-  std::printf("| %-10s | %4dx%-4d | %6lld | %8.1f | %5.1f%% | %5.1f%% | %5.1f%% |\n", name, size.width, size.height,
-              static_cast<long long>(frames), static_cast<double>(frames) / f.seconds, 100 * f.render / total,
-              100 * f.encode / total, 100 * f.write / total);
+  std::printf("| %-10s | %4dx%-4d | %6lld | %7.1f | %s | %s | %s |\n", name, size.width, size.height,
+              static_cast<long long>(frames), static_cast<double>(frames) / f.seconds,
+              Share(f.render, total, frames).c_str(), Share(f.encode, total, frames).c_str(),
+              Share(f.write, total, frames).c_str());
   std::fflush(stdout);
 }
 
@@ -108,9 +116,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path scratch = pattern;
-  std::printf("%d encoding threads\n\n", threads);
-  std::printf("| kind       | size      | frames |      fps | render | encode |  write |\n");
-  std::printf("|------------|-----------|--------|----------|--------|--------|--------|\n");
+  std::printf("%d encoding threads; each stage: its share of the time of all stages, and ms per frame\n\n", threads);
+  std::printf("| kind       | size      | frames |     fps | render      | encode      | write       |\n");
+  std::printf("|------------|-----------|--------|---------|-------------|-------------|-------------|\n");
   for (const FrameSize size : {FrameSize{640, 480}, FrameSize{1920, 1080}}) {
     const std::int64_t frames = size.width == 640 ? smallFrames : largeFrames;
     for (const Case& c : kCases) {

@@ -52,6 +52,8 @@ class Palette {
   }
 
   const std::vector<std::uint32_t>& Colors() const { return colors_; }
+  std::uint32_t LastColor() const { return lastColor_; }
+  std::uint8_t LastIndex() const { return lastIndex_; }
 
   // Bits per pixel that hold every index: 1, 2, 4 or 8.
   int Depth() const {
@@ -116,31 +118,96 @@ extern "C" void AppendPngBytes(png_structp png, png_bytep data, png_size_t lengt
 
 extern "C" void FlushNothing(png_structp /*png*/) {}
 
-// Row `row` of the frame in the file's layout: packed palette indices, most significant bits
-// first, or RGB triples.
-void FillRow(const std::uint32_t* pixels, std::size_t width, Palette* palette, int depth, png_bytep row) {
-  if (palette == nullptr) {
-    for (std::size_t column = 0; column < width; ++column) {
-      row[column * kRgbChannels] = RedOf(pixels[column]);
-      row[column * kRgbChannels + 1] = GreenOf(pixels[column]);
-      row[column * kRgbChannels + 2] = BlueOf(pixels[column]);
-    }
-    return;
+// Pixels are looked at in runs of this many, as most runs are one colour (the background).
+constexpr std::size_t kRun = 8;
+
+bool RunIsColor(const std::uint32_t* pixels, std::uint32_t color) {
+  std::uint32_t difference = 0;
+  for (std::size_t i = 0; i < kRun; ++i) {
+    difference |= pixels[i] ^ color;
   }
-  const auto bits = static_cast<std::size_t>(depth);
-  const std::size_t perByte = kBitsPerByte / bits;
-  std::memset(row, 0, (width + perByte - 1) / perByte);
+  return (difference & kRgbMask) == 0;
+}
+
+// False when the frame holds more colours than a palette does.
+bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
+  std::size_t i = 0;
+  while (i < pixels.size()) {
+    if (i + kRun <= pixels.size() && RunIsColor(pixels.data() + i, palette.LastColor())) {
+      i += kRun;
+    } else if (!palette.Add(pixels[i++] & kRgbMask)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The palette index of every pixel of a row.
+void IndexRow(const std::uint32_t* pixels, std::size_t width, Palette& palette, std::uint8_t* indices) {
+  std::size_t x = 0;
+  while (x < width) {
+    if (x + kRun <= width && RunIsColor(pixels + x, palette.LastColor())) {
+      std::memset(indices + x, palette.LastIndex(), kRun);
+      x += kRun;
+    } else {
+      indices[x] = palette.IndexOf(pixels[x] & kRgbMask);
+      ++x;
+    }
+  }
+}
+
+// Indices of `Depth` bits packed into bytes, the leftmost pixel in the most significant bits;
+// the last byte of a row is padded with zero bits.
+template <std::size_t Depth>
+void PackIndices(const std::uint8_t* indices, std::size_t width, png_bytep row) {
+  constexpr std::size_t kPerByte = kBitsPerByte / Depth;
+  const std::size_t whole = width / kPerByte;
+  for (std::size_t byte = 0; byte < whole; ++byte) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < kPerByte; ++k) {
+      value = (value << Depth) | indices[byte * kPerByte + k];
+    }
+    row[byte] = static_cast<png_byte>(value);
+  }
+  if (whole * kPerByte < width) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < kPerByte; ++k) {
+      const std::size_t x = whole * kPerByte + k;
+      value = (value << Depth) | (x < width ? indices[x] : 0u);
+    }
+    row[whole] = static_cast<png_byte>(value);
+  }
+}
+
+void PackRow(const std::uint8_t* indices, std::size_t width, int depth, png_bytep row) {
+  switch (depth) {
+    case 1:
+      PackIndices<1>(indices, width, row);
+      break;
+    case 2:
+      PackIndices<2>(indices, width, row);
+      break;
+    case 4:
+      PackIndices<4>(indices, width, row);
+      break;
+    default:
+      std::memcpy(row, indices, width);
+      break;
+  }
+}
+
+void RgbRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
   for (std::size_t column = 0; column < width; ++column) {
-    const auto index = static_cast<unsigned>(palette->IndexOf(pixels[column] & kRgbMask));
-    const std::size_t shift = kBitsPerByte - bits * (column % perByte + 1);
-    row[column / perByte] |= static_cast<png_byte>(index << shift);
+    row[column * kRgbChannels] = RedOf(pixels[column]);
+    row[column * kRgbChannels + 1] = GreenOf(pixels[column]);
+    row[column * kRgbChannels + 2] = BlueOf(pixels[column]);
   }
 }
 
 // The whole file through libpng; false when libpng failed (the session says why). Only plain
 // data lives in this frame, as libpng returns here by longjmp.
 bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, std::int32_t level,
-                Palette* palette, png_bytep row) {
+                Palette* palette, std::uint8_t* indices, png_bytep row) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return false;
   }
@@ -162,7 +229,12 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
   png_write_info(png, info);
   const auto width = static_cast<std::size_t>(size.width);
   for (std::size_t y = 0; y < static_cast<std::size_t>(size.height); ++y) {
-    FillRow(pixels + y * width, width, palette, depth, row);
+    if (palette != nullptr) {
+      IndexRow(pixels + y * width, width, *palette, indices);
+      PackRow(indices, width, depth, row);
+    } else {
+      RgbRow(pixels + y * width, width, row);
+    }
     png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -174,14 +246,9 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
 void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
                std::vector<std::uint8_t>& bytes) {
   Palette palette;
-  bool fits = true;
-  for (const std::uint32_t pixel : pixels) {
-    if (!palette.Add(pixel & kRgbMask)) {
-      fits = false;
-      break;
-    }
-  }
+  const bool fits = CollectColors(pixels, palette);
   const auto width = static_cast<std::size_t>(size.width);
+  std::vector<std::uint8_t> indices(fits ? width : 0);
   std::vector<png_byte> row(fits ? width : width * kRgbChannels);
   bytes.clear();
   PngSession session{&bytes, {}, false};
@@ -192,7 +259,8 @@ void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32
     throw std::bad_alloc();
   }
   png_set_write_fn(png, &session, &AppendPngBytes, &FlushNothing);
-  const bool written = WriteImage(png, info, size, pixels.data(), level, fits ? &palette : nullptr, row.data());
+  const bool written =
+      WriteImage(png, info, size, pixels.data(), level, fits ? &palette : nullptr, indices.data(), row.data());
   png_destroy_write_struct(&png, &info);
   if (session.outOfMemory) {
     throw std::bad_alloc();
