@@ -22,13 +22,7 @@ FrameLoop::EffectHandle FrameLoop::CreateEffect(std::uint32_t seed) {
 }
 
 FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup)
-    : size_(size),
-      background_(background),
-      rule_(rule),
-      seed_(setup.seed),
-      effect_(CreateEffect(setup.seed)),
-      pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {
-  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+    : size_(size), background_(background), rule_(rule), seed_(setup.seed), effect_(CreateEffect(setup.seed)) {
   if (setup.settings) {
     effect_->LoadSettings(setup.settings->data(), kSettingsSize);
   }
@@ -41,6 +35,11 @@ FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule ru
 }
 
 std::span<const std::uint32_t> FrameLoop::RenderNext() {
+  if (pixels_.empty()) {
+    // Made at the first frame: an export renders into buffers of its own instead.
+    pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
+    ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  }
   RenderInto(pixels_, pixels_);
   return pixels_;
 }

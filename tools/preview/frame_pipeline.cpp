@@ -197,7 +197,7 @@ StageSeconds RunFramePipeline(FrameLoop& loop, FrameSink& sink, std::int64_t fra
   // A short export needs no more buffers than its frames and the one before.
   const std::size_t ringFrames = std::min<std::size_t>(RingFrames(frameLength * sizeof(std::uint32_t), workers),
                                                        static_cast<std::size_t>(frames) + 1);
-  Pipeline pipeline(sink, frameLength, std::max<std::size_t>(ringFrames, 2), workers);
+  Pipeline pipeline(sink, frameLength, ringFrames, workers);
   return pipeline.Run(loop, frames, hooks);
 }
 

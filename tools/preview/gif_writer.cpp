@@ -217,18 +217,23 @@ void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
   gif.Check(EGifPutImageDesc(gif.Handle(), rect.left, rect.top, rect.width, rect.height, false, nullptr));
 
   const auto width = static_cast<std::size_t>(size_.width);
-  const std::uint32_t background = palette_.front();
   std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width));
+  // Most pixels are background, and the rest come in runs: the last colour's index without a search.
+  std::uint32_t lastColor = palette_.front();
+  GifPixelType lastIndex = 0;
   for (std::int32_t y = rect.top; y < rect.top + rect.height; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(rect.left);
     for (std::size_t x = 0; x < line.size(); ++x) {
       const std::uint32_t color = frame.pixels[start + x] & kRgbMask;
       if (seeThrough && color == (frame.previous[start + x] & kRgbMask)) {
         line[x] = static_cast<GifPixelType>(transparent_);
-      } else {
-        // Most pixels are background: index 0 without a search.
-        line[x] = color == background ? 0 : IndexOf(color);
+        continue;
       }
+      if (color != lastColor) {
+        lastColor = color;
+        lastIndex = IndexOf(color);
+      }
+      line[x] = lastIndex;
     }
     gif.Check(EGifPutLine(gif.Handle(), line.data(), rect.width));
   }

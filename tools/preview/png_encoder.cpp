@@ -118,23 +118,12 @@ extern "C" void AppendPngBytes(png_structp png, png_bytep data, png_size_t lengt
 
 extern "C" void FlushNothing(png_structp /*png*/) {}
 
-// Pixels are looked at in runs of this many, as most runs are one colour (the background).
-constexpr std::size_t kRun = 8;
-
-bool RunIsColor(const std::uint32_t* pixels, std::uint32_t color) {
-  std::uint32_t difference = 0;
-  for (std::size_t i = 0; i < kRun; ++i) {
-    difference |= pixels[i] ^ color;
-  }
-  return (difference & kRgbMask) == 0;
-}
-
 // False when the frame holds more colours than a palette does.
 bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
   std::size_t i = 0;
   while (i < pixels.size()) {
-    if (i + kRun <= pixels.size() && RunIsColor(pixels.data() + i, palette.LastColor())) {
-      i += kRun;
+    if (i + kRunLength <= pixels.size() && IsRunOf(pixels.data() + i, palette.LastColor())) {
+      i += kRunLength;
     } else if (!palette.Add(pixels[i++] & kRgbMask)) {
       return false;
     }
@@ -146,9 +135,9 @@ bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
 void IndexRow(const std::uint32_t* pixels, std::size_t width, Palette& palette, std::uint8_t* indices) {
   std::size_t x = 0;
   while (x < width) {
-    if (x + kRun <= width && RunIsColor(pixels + x, palette.LastColor())) {
-      std::memset(indices + x, palette.LastIndex(), kRun);
-      x += kRun;
+    if (x + kRunLength <= width && IsRunOf(pixels + x, palette.LastColor())) {
+      std::memset(indices + x, palette.LastIndex(), kRunLength);
+      x += kRunLength;
     } else {
       indices[x] = palette.IndexOf(pixels[x] & kRgbMask);
       ++x;
@@ -222,6 +211,8 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
       entries[i] = {RedOf(colors[i]), GreenOf(colors[i]), BlueOf(colors[i])};
     }
     png_set_PLTE(png, info, entries.data(), static_cast<int>(colors.size()));
+    // Every index comes from the palette: libpng need not check each row again.
+    png_set_check_for_invalid_index(png, 0);
   }
   png_set_compression_level(png, level);
   // Frames are flat colour: filters would only cost time.

@@ -131,6 +131,16 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
     std::uint8_t* lowerLuma = fullHeight ? upperLuma + width : upperLuma;
     for (std::size_t blockColumn = 0; blockColumn < chromaWidth; ++blockColumn) {
       const std::size_t left = 2 * blockColumn;
+      // A run of both rows in the last colour: its samples, kRunLength / 2 blocks at once.
+      constexpr std::size_t kRunBlocks = kRunLength / 2;
+      if (fullHeight && left + kRunLength <= width && IsRunOf(upper + left, last) && IsRunOf(lower + left, last)) {
+        std::memset(upperLuma + left, lastSample.y, kRunLength);
+        std::memset(lowerLuma + left, lastSample.y, kRunLength);
+        std::memset(blue + blockRow * chromaWidth + blockColumn, lastSample.u, kRunBlocks);
+        std::memset(red + blockRow * chromaWidth + blockColumn, lastSample.v, kRunBlocks);
+        blockColumn += kRunBlocks - 1;
+        continue;
+      }
       const std::size_t right = left + 1 < width ? left + 1 : left;
       const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
       const std::size_t chroma = blockRow * chromaWidth + blockColumn;
