@@ -51,7 +51,7 @@ TEST(EncodePng, StoresThePixelsWithTheSmallestPaletteThatHoldsThem) {
     ASSERT_GT(bytes.size(), kColorTypeOffset);
     EXPECT_EQ(bytes[kColorTypeOffset], c.type) << c.colors << " colours";
     EXPECT_EQ(bytes[kBitDepthOffset], c.depth) << c.colors << " colours";
-    WriteFileBytes(folder / "frame.png", std::string(bytes.begin(), bytes.end()));
+    WriteFileBytes(folder / "frame.png", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const auto png = ReadPng(folder / "frame.png");
     ASSERT_TRUE(png) << c.colors << " colours";
     std::vector<std::uint32_t> expected = pixels;
