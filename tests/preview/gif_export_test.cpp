@@ -126,6 +126,30 @@ TEST(GifExport, LaterFramesCarryOnlyTheChangedRectangleDrawnOverTheFrameBefore) 
   }
 }
 
+TEST(GifExport, FfmpegDrawsThePluginsOwnFramesFromTheRectangles) {
+  // A second, independent decoder with its own handling of disposal and transparency.
+  const ScratchFolder folder;
+  const ToolResult result = RunShell(
+      "\"$PREVIEW\" --seed 5 --size 320x240 --frames 30 --color '#FF8000' --background '#102030' --out vek.gif && "
+      "ffmpeg -v error -i vek.gif -fps_mode passthrough -f rawvideo -pix_fmt rgb24 frames.rgb",
+      folder.Path());
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string rgb = ReadFileBytes(folder / "frames.rgb");
+  const auto reference = ReferenceFrames({5, 320, 240, SettingsBlobFor(kColor, 6), kBackground}, 30);
+  constexpr std::size_t kFrameBytes = 320 * 240 * 3;
+  ASSERT_EQ(rgb.size(), reference.size() * kFrameBytes);
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    std::vector<std::uint32_t> pixels;
+    for (std::size_t at = i * kFrameBytes; at < (i + 1) * kFrameBytes; at += 3) {
+      const auto channel = [&](std::size_t offset) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[at + offset]));
+      };
+      pixels.push_back((channel(0) << 16) | (channel(1) << 8) | channel(2));
+    }
+    EXPECT_EQ(pixels, reference[i]) << "frame " << i;
+  }
+}
+
 TEST(GifExport, FadeShowsShadesBetweenTheColourAndTheBackgroundOnly) {
   const ScratchFolder folder;
   const ToolResult result = RunTool({"--seed", "3", "--size", "160x120", "--frames", "20", "--color", "#FF8000",
