@@ -2,8 +2,10 @@
 // goes: rendering (the background rule and RenderFrame, on the export's own thread), encoding
 // (on the worker threads) and writing (in frame order), each summed over the threads that ran it.
 // The frames are the tool's own (seed 10, #FF8000), written into a temporary folder in the
-// working directory, so on its disk.
+// working directory, so on its disk; each case starts once the disk has caught up (sync).
 //   export_benchmark [frames at 640x480] [frames at 1920x1080] [threads]
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
       const std::filesystem::path folder = scratch / "run";
       std::filesystem::create_directory(folder);
+      sync();  // the write-back of the case before must not slow this one
       PrintRow(c.name, size, frames, Measure(c, size, frames, threads, folder));
       std::filesystem::remove_all(folder);
     }
