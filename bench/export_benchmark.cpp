@@ -121,14 +121,16 @@ int main(int argc, char** argv) {
   std::printf("%d encoding threads; each stage: its share of the time of all stages, and ms per frame\n\n", threads);
   std::printf("| kind       | size      | frames |     fps | render      | encode      | write       |\n");
   std::printf("|------------|-----------|--------|---------|-------------|-------------|-------------|\n");
+  // Every case writes into a folder of its own, all removed at the end: removing files makes the
+  // disk work on, which would slow the next case.
+  int run = 0;
   for (const FrameSize size : {FrameSize{640, 480}, FrameSize{1920, 1080}}) {
     const std::int64_t frames = size.width == 640 ? smallFrames : largeFrames;
     for (const Case& c : kCases) {
-      const std::filesystem::path folder = scratch / "run";
+      const std::filesystem::path folder = scratch / std::to_string(run++);
       std::filesystem::create_directory(folder);
       sync();  // the write-back of the case before must not slow this one
       PrintRow(c.name, size, frames, Measure(c, size, frames, threads, folder));
-      std::filesystem::remove_all(folder);
     }
   }
   std::filesystem::remove_all(scratch);
