@@ -16,7 +16,7 @@ namespace vek::preview {
 
 // At most this much memory goes to frame buffers, unless two frames are larger: the ring always
 // holds a frame and the one before it (with only these two, frames render and encode in turn).
-inline constexpr std::size_t kRingBudgetBytes = std::size_t{128} << 20;
+inline constexpr std::size_t kRingBudgetBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMinRingFrames = 2;
 
 // Buffers in the ring: enough to keep every worker busy while one frame renders and one is kept
