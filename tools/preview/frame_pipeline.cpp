@@ -16,8 +16,8 @@ using Clock = std::chrono::steady_clock;
 // How often a renderer that waits for a free buffer polls for Ctrl-C.
 constexpr std::chrono::milliseconds kPollInterval{50};
 
-// The frames the renderer may be ahead of the writer besides the ones being encoded: the one it
-// renders and the last written one, which the next frame to encode compares against.
+// Buffers besides one per worker: the frame that renders, the written frame that the oldest one
+// in flight compares against, and one encoded frame waiting for its turn to be written.
 constexpr std::size_t kFramesBesideEncoding = 3;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
