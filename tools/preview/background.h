@@ -21,6 +21,9 @@ std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background);
 
 // Prepares the buffer for the next effect frame under `rule`.
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background);
+// The same into another buffer of the same size: `next` becomes what `previous` turns into.
+void ApplyBackgroundRule(BackgroundRule rule, std::span<const std::uint32_t> previous, std::span<std::uint32_t> next,
+                         std::uint32_t background);
 
 // Every colour a frame can hold when the effect draws in `color`: the colour, then (when fading)
 // each shade it passes on its way to the background, and last the background; no repeats.

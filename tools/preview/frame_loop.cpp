@@ -14,13 +14,7 @@ EffectPtr FrameLoop::CreateEffect(std::uint32_t seed) {
 }
 
 FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup)
-    : size_(size),
-      background_(background),
-      rule_(rule),
-      seed_(setup.seed),
-      effect_(CreateEffect(setup.seed)),
-      pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {
-  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+    : size_(size), background_(background), rule_(rule), seed_(setup.seed), effect_(CreateEffect(setup.seed)) {
   if (setup.settings) {
     effect_->LoadSettings(setup.settings->data(), kSettingsSize);
   }
@@ -33,11 +27,24 @@ FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule ru
 }
 
 std::span<const std::uint32_t> FrameLoop::RenderNext() {
-  ApplyBackgroundRule(rule_, pixels_, background_);
-  // The three ignored arguments are passed as 0, as the host's values are not used.
-  effect_->RenderFrame(0, 0, pixels_.data(), 0, size_.width, size_.height);
-  ++framesRendered_;
+  if (pixels_.empty()) {
+    // Made at the first frame: an export renders into buffers of its own instead.
+    pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
+    ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  }
+  RenderInto(pixels_, pixels_);
   return pixels_;
+}
+
+void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
+  if (previous.empty()) {
+    ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
+  } else {
+    ApplyBackgroundRule(rule_, previous, target, background_);
+  }
+  // The three ignored arguments are passed as 0, as the host's values are not used.
+  effect_->RenderFrame(0, 0, target.data(), 0, size_.width, size_.height);
+  ++framesRendered_;
 }
 
 void FrameLoop::ChooseColor(std::uint32_t rgb) { effect_->SetColor(vek::Color::FromRgb(rgb)); }

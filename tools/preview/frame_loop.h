@@ -33,6 +33,9 @@ class FrameLoop {
   // Prepares the buffer by the background rule, lets the effect draw one frame and returns the
   // pixels, 0x00RRGGBB row-major (the top byte of a pixel may carry a stored colour's top byte).
   std::span<const std::uint32_t> RenderNext();
+  // The same into a buffer of the caller's (of the frame's size), so that frames can be kept
+  // while later ones render: `previous` holds the frame before, or is empty for the first frame.
+  void RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target);
 
   // What the panel's controls do to the running effect.
   void ChooseColor(std::uint32_t rgb);

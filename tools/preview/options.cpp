@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <thread>
 
 #include "engine/speed.h"
 #include "tools/preview/frame_name.h"
@@ -160,12 +162,21 @@ std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps) {
   return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
 }
 
+std::int32_t EncodingThreads(std::int32_t requested) {
+  if (requested > 0) {
+    return requested;
+  }
+  const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxThreads);
+}
+
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{kDescriptionText, kProgramName};
   app.footer(kFooterText);
   app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
 
   std::string seedText, sizeText, framesText, secondsText, fpsText, speedText, colorText, backgroundText;
+  std::string threadsText, pngLevelText;
   std::string settingsPath, saveSettingsPath, outPath;
   bool window = false;
   PreviewOptions options;
@@ -189,6 +200,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   auto* windowOption = app.add_flag("--window", window, "Show the effect in a window (keys below)");
   outOption->excludes(windowOption);
   app.add_flag("--force", options.force, "Replace output files that exist already");
+  auto* threadsOption =
+      app.add_option("--threads", threadsText, "Threads that encode frames, 1..256 [default: one per core]");
+  auto* pngLevelOption =
+      app.add_option("--png-level", pngLevelText, "PNG zlib level, 0..9: higher is smaller and slower [default: 1]");
 
   try {
     app.parse(argc, argv);
@@ -240,6 +255,14 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   if (backgroundOption->count() > 0) {
     check.Take(ParseColor(backgroundText), options.background, "--background", backgroundText,
                "is not a colour; give #RRGGBB or 0xRRGGBB, like #000000");
+  }
+  if (threadsOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(threadsText, 1, kMaxThreads), options.threads, "--threads", threadsText,
+               "is not a thread count; give a whole number from 1 to 256");
+  }
+  if (pngLevelOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(pngLevelText, 0, kMaxPngLevel), options.pngLevel, "--png-level",
+               pngLevelText, "is not a zlib level; give a whole number from 0 to 9");
   }
   if (settingsOption->count() > 0) {
     options.settingsPath = settingsPath;
