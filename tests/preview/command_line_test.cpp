@@ -32,6 +32,7 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"seconds negative", {"--seconds=-2", "--out", "a.gif"}, "--seconds: '-2' is not a length"},
       {"frames and seconds", {"--frames", "3", "--seconds", "1", "--out", "a.gif"}, "excludes"},
       {"fps zero", {"--fps", "0", "--out", "a.gif"}, "--fps: '0' is not a frame rate"},
+      {"host fps too high", {"--host-fps", "1001", "--out", "a.gif"}, "--host-fps: '1001' is not a frame rate"},
       {"no output", {"--frames", "3"}, "nothing to do"},
       {"window and file", {"--window", "--out", "a.gif"}, "excludes"},
       {"unknown output kind", {"--out", "vek.mp4"}, "'vek.mp4' names no output kind"},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The live window under a virtual X server (CTest runs this through xvfb-run): first a few frames
-# on its own, then keys pressed through the X test extension, as a person would press them.
+# on its own, then keys pressed through the X test extension, as a person would press them, and
+# what the window shows read back from the X server (ImageMagick's import).
 set -euo pipefail
 preview=$1
 work=$(mktemp -d)
@@ -56,4 +57,41 @@ for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "Q did not close the window"
 wait "$pid" || fail "the window run exited with status $?"
 grep -q "settings saved to 'vek-settings-1.bin'" keys.log || fail "no word of the saved settings: $(cat keys.log)"
+
+# P, a resize, H and F11 on a paused picture over a coloured background, so that the bars beside a
+# picture that keeps its aspect (black) stand out from it.
+"$preview" --window --seed 3 --size 320x240 --background '#204060' 2>view.log &
+pid=$!
+window=$(timeout 30 xdotool search --sync --name '^vek-preview' | head -n 1) || fail "no second window appeared"
+xdotool windowfocus --sync "$window"
+xdotool key space
+title_has 'paused'
+xdotool key p
+for _ in $(seq 1 100); do [ -s vek-frame-1.png ] && break; sleep 0.05; done
+[ "$(identify -format '%m %wx%h' vek-frame-1.png)" = 'PNG 320x240' ] || fail "P saved $(identify vek-frame-1.png)"
+grep -q "frame saved to 'vek-frame-1.png'" view.log || fail "no word of the saved frame: $(cat view.log)"
+
+# Shots of a window that has drawn since the last key: it redraws every few dozen ms when paused.
+shot() { sleep 0.5; import -window "$window" "$1"; }
+xdotool windowsize --sync "$window" 800 300
+shot wide.png
+picture=$(convert wide.png -trim -format '%wx%h%X%Y' info:)
+[ "$picture" = '400x300+200+0' ] || fail "in an 800x300 window the 4:3 picture filled $picture"
+xdotool key h
+shot keys.png
+changed=$(compare -metric AE wide.png keys.png null: 2>&1 || true)
+[ "$changed" -gt 0 ] || fail "H drew no keys over the picture"
+xdotool key h
+shot nokeys.png
+changed=$(compare -metric AE wide.png nokeys.png null: 2>&1 || true)
+[ "$changed" -eq 0 ] || fail "H again left $changed pixels of the keys behind"
+# Xvfb has no window manager to make the window cover the screen; SDL's own state shows in the title.
+xdotool key F11
+title_has 'paused  full screen'
+xdotool key F11
+for _ in $(seq 1 100); do xdotool getwindowname "$window" | grep -q 'full screen' || break; sleep 0.05; done
+xdotool getwindowname "$window" | grep -q 'full screen' && fail "F11 again did not leave full screen"
+xdotool key q
+wait "$pid" || fail "the second window run exited with status $?"
+
 echo "window: frames, title and keys as expected"

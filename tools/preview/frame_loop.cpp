@@ -41,11 +41,20 @@ FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule ru
 }
 
 std::span<const std::uint32_t> FrameLoop::RenderNext() {
-  ApplyBackgroundRule(rule_, pixels_, background_);
-  // The three ignored arguments are passed as 0, as the host's values are not used.
-  effect_->RenderFrame(0, 0, pixels_.data(), 0, size_.width, size_.height);
-  ++framesRendered_;
+  const std::int64_t hostFrame = outputFrames_ * hostFps_ / outputFps_;
+  while (framesRendered_ <= hostFrame) {
+    ApplyBackgroundRule(rule_, pixels_, background_);
+    // The three ignored arguments are passed as 0, as the host's values are not used.
+    effect_->RenderFrame(0, 0, pixels_.data(), 0, size_.width, size_.height);
+    ++framesRendered_;
+  }
+  ++outputFrames_;
   return pixels_;
+}
+
+void FrameLoop::SetRates(std::int32_t outputFps, std::int32_t hostFps) {
+  outputFps_ = outputFps;
+  hostFps_ = hostFps;
 }
 
 void FrameLoop::ChooseColor(std::uint32_t rgb) {
