@@ -172,12 +172,13 @@ TEST(PlotRecursive, StepsDecideRecursionOnBothAxes) {
 }
 
 TEST(DrawAttractor, StoresStayWithinEachStylesMaximumAndTheBudgetIsRestored) {
+  RandomSource random;
   const auto& maxStores = testing::kMaxStoresPerPass;
   std::size_t mostSeen[4] = {};
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
-    SeedRandom(seed);
+    random.Seed(seed);
     FractalState state{};
-    FillState(state, 320, 200, 0x00FFFFFF, 19);
+    FillState(state, 320, 200, 0x00FFFFFF, 19, random);
     const auto style = static_cast<std::size_t>(state.count - 2);
     DrawPass pass;
     for (int frame = 0; frame < 60; ++frame) {
@@ -188,7 +189,7 @@ TEST(DrawAttractor, StoresStayWithinEachStylesMaximumAndTheBudgetIsRestored) {
       ASSERT_EQ(sink.strays, 0u) << "seed " << seed;
       ASSERT_EQ(depthBudget, state.depth);
       mostSeen[style] = std::max(mostSeen[style], sink.stores);
-      AdvanceTimeline(state);
+      AdvanceTimeline(state, random);
     }
   }
   for (std::size_t style = 0; style < 4; ++style) {

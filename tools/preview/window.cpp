@@ -11,18 +11,17 @@
 #include <sstream>
 #include <string>
 
+#include "engine/speed.h"
 #include "tools/preview/errors.h"
 #include "tools/preview/interrupt.h"
 #include "tools/preview/pixel.h"
 #include "tools/preview/png_sequence.h"
 #include "tools/preview/settings_file.h"
 #include "tools/preview/window_keys.h"
-#include "ui/panel_actions.h"
 
 namespace vek::preview {
 namespace {
 
-constexpr char kTitle[] = "vek-preview";
 constexpr int kBytesPerPixel = 4;
 constexpr Uint32 kPausedPollMilliseconds = 50;
 constexpr double kMillisecondsPerSecond = 1000.0;
@@ -104,7 +103,7 @@ bool IsFullScreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL
 
 std::string Title(const FrameLoop& loop, bool paused, SDL_Window* window) {
   std::ostringstream title;
-  title << kTitle << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
+  title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
         << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
         << (paused ? "  paused" : "") << (IsFullScreen(window) ? "  full screen" : "");
   return title.str();
@@ -178,14 +177,14 @@ class SettingsSaver {
       if (path_) {
         WriteSettingsFile(*path_, blob, force_);
         force_ = true;  // the file is this session's own now
-        std::fprintf(stderr, "%s: settings saved to '%s'\n", kTitle, path_->c_str());
+        std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, path_->c_str());
         return;
       }
       const std::string name = FirstFreeName("vek-settings-", ".bin");
       WriteSettingsFile(name, blob, false);
-      std::fprintf(stderr, "%s: settings saved to '%s'\n", kTitle, name.c_str());
+      std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, name.c_str());
     } catch (const ExitError& error) {
-      std::fprintf(stderr, "%s: %s\n", kTitle, error.what());  // the window stays open
+      std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());  // the window stays open
     }
   }
 
@@ -197,15 +196,15 @@ class SettingsSaver {
 // Saves the frame on show as a PNG under the first free numbered name.
 void SaveFrame(FrameSize size, std::span<const std::uint32_t> pixels) {
   if (pixels.empty()) {
-    std::fprintf(stderr, "%s: no frame on show yet to save\n", kTitle);
+    std::fprintf(stderr, "%s: no frame on show yet to save\n", kProgramName);
     return;
   }
   try {
     const std::string name = FirstFreeName("vek-frame-", ".png");
     WritePng(name, false, size, pixels);
-    std::fprintf(stderr, "%s: frame saved to '%s'\n", kTitle, name.c_str());
+    std::fprintf(stderr, "%s: frame saved to '%s'\n", kProgramName, name.c_str());
   } catch (const ExitError& error) {
-    std::fprintf(stderr, "%s: %s\n", kTitle, error.what());  // the window stays open
+    std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());  // the window stays open
   }
 }
 
@@ -234,8 +233,8 @@ class KeysOverlay {
   void Show(SDL_Renderer* renderer, FrameSize logicalSize) {
     if (!texture_) {
       if (!reported_) {
-        std::fprintf(stderr, "%s: cannot open the font %s (%s); the keys are:\n%s", kTitle, kKeysFont, TTF_GetError(),
-                     kWindowKeysHelp);
+        std::fprintf(stderr, "%s: cannot open the font %s (%s); the keys are:\n%s", kProgramName, kKeysFont,
+                     TTF_GetError(), kWindowKeysHelp);
         reported_ = true;
       }
       return;
@@ -281,10 +280,10 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
       state.step = true;
       break;
     case Command::kFaster:
-      loop.EnterSpeed(std::clamp(loop.Speed() + 1, kMinPanelSpeed, kMaxPanelSpeed));
+      loop.EnterSpeed(std::clamp(loop.Speed() + 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kSlower:
-      loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinPanelSpeed, kMaxPanelSpeed));
+      loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kNextColor:
       loop.ChooseColor(NextColor(loop.Color() & kRgbMask));
@@ -322,8 +321,8 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   const SdlVideo video;
   const FrameSize size = loop.Size();
   const FrameSize windowSize = FitOnScreen(size);
-  const auto window = Require(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
-                                               windowSize.height, SDL_WINDOW_RESIZABLE),
+  const auto window = Require(SDL_CreateWindow(kProgramName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               windowSize.width, windowSize.height, SDL_WINDOW_RESIZABLE),
                               "window");
   const auto renderer = Require(SDL_CreateRenderer(window.get(), -1, 0), "renderer");
   SDL_RenderSetLogicalSize(renderer.get(), size.width, size.height);
