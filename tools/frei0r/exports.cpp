@@ -58,9 +58,9 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int param_i
   if (instance != nullptr) AsInstance(instance)->GetParam(param_index, param);
 }
 
-void f0r_update(f0r_instance_t instance, double /*time*/, const uint32_t* inframe, uint32_t* outframe) {
-  // The effect moves one step per call, as once per frame in the host; the time is not used.
-  if (instance != nullptr) AsInstance(instance)->Update(inframe, outframe);
+void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe, uint32_t* outframe) {
+  // The frame is the one on show at `time` (seconds) on the host's timeline.
+  if (instance != nullptr) AsInstance(instance)->Update(time, inframe, outframe);
 }
 
 }  // extern "C"

@@ -5,19 +5,6 @@
 #include "tools/preview/pixel.h"
 
 namespace vek::preview {
-namespace {
-
-// Integer division truncates toward zero, that is toward the background.
-std::uint32_t FadeChannel(std::uint8_t value, std::uint8_t target) {
-  return static_cast<std::uint32_t>(target + (value - target) * kFadeKeptEighths / kFadeDenominator);
-}
-
-}  // namespace
-
-std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background) {
-  return RgbPixel(FadeChannel(RedOf(pixel), RedOf(background)), FadeChannel(GreenOf(pixel), GreenOf(background)),
-                  FadeChannel(BlueOf(pixel), BlueOf(background)));
-}
 
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background) {
   const std::uint32_t clean = background & kRgbMask;
