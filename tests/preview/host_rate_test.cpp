@@ -39,14 +39,18 @@ struct Sampling {
   bool fade;
 };
 
+// The host frame nearest output frame k's time, halves up.
+int HostFrame(int k, const Sampling& c) { return (2 * k * c.hostFps + c.fps) / (2 * c.fps); }
+
 // The reference export shows one host frame per output frame, so its frame j is host frame j.
-TEST(HostRate, OutputFrameKShowsTheHostFrameOnShowAtItsTime) {
+TEST(HostRate, OutputFrameKShowsTheHostFrameNearestItsTime) {
   const Sampling cases[] = {
       {"half the host's rate", 30, 60, false},
       {"half the host's rate, fading once per host frame", 30, 60, true},
       {"twice the host's rate, each host frame twice", 120, 60, false},
       {"a host at 30", 60, 30, true},
       {"rates without a common step", 25, 60, false},
+      {"a host at 25 shown at 60", 60, 25, false},
   };
   constexpr int kFrames = 12;
   for (const Sampling& c : cases) {
@@ -54,11 +58,11 @@ TEST(HostRate, OutputFrameKShowsTheHostFrameOnShowAtItsTime) {
     const std::vector<std::string> fade = c.fade ? std::vector<std::string>{"--fade"} : std::vector<std::string>{};
     std::vector<std::string> sampledOptions = {"--fps", std::to_string(c.fps), "--host-fps", std::to_string(c.hostFps)};
     sampledOptions.insert(sampledOptions.end(), fade.begin(), fade.end());
-    const int hostFrames = (kFrames - 1) * c.hostFps / c.fps + 1;
+    const int hostFrames = HostFrame(kFrames - 1, c) + 1;
     const std::vector<std::string> host = ExportFrames(folder, "host", fade, hostFrames);
     const std::vector<std::string> sampled = ExportFrames(folder, "sampled", sampledOptions, kFrames);
     for (int k = 0; k < kFrames; ++k) {
-      const int hostFrame = k * c.hostFps / c.fps;
+      const int hostFrame = HostFrame(k, c);
       EXPECT_EQ(sampled[static_cast<std::size_t>(k)], host[static_cast<std::size_t>(hostFrame)])
           << c.name << ": output frame " << k << " is not host frame " << hostFrame;
     }

@@ -33,7 +33,7 @@ FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule ru
 }
 
 std::span<const std::uint32_t> FrameLoop::RenderNext() {
-  const std::int64_t hostFrame = outputFrames_ * hostFps_ / outputFps_;
+  const std::int64_t hostFrame = (2 * outputFrames_ * hostFps_ + outputFps_) / (2 * outputFps_);
   while (framesRendered_ <= hostFrame) {
     ApplyBackgroundRule(rule_, pixels_, background_);
     // The three ignored arguments are passed as 0, as the host's values are not used.

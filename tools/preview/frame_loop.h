@@ -30,8 +30,9 @@ class FrameLoop {
   // Throws std::bad_alloc when the effect cannot be made.
   FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup);
 
-  // The next output frame: the host frame on show at its time, output frame k being host frame
-  // k x hostFps / outputFps (rounded down). Each host frame prepares the buffer by the background
+  // The next output frame: the host frame nearest its time, output frame k being host frame
+  // k x hostFps / outputFps rounded to the nearest (halves up), as the frei0r plugins take a
+  // host's time. Each host frame prepares the buffer by the background
   // rule and lets the effect draw once; a host frame on show twice is drawn once. Returns the
   // pixels, 0x00RRGGBB row-major (the top byte of a pixel may carry a stored colour's top byte).
   std::span<const std::uint32_t> RenderNext();
