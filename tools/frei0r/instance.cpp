@@ -60,6 +60,7 @@ void Instance::Render(std::int64_t frame, const std::uint32_t* in, std::uint32_t
     return;
   }
   if (kind == PluginKind::kSource && requested.fade) {
+    // Without memory for the trail's tags the source draws without its fade.
     if (trail == nullptr) trail = FadeTrail::Create(pixelCount);
     if (trail != nullptr) {
       trail->MoveTo(*timeline, frame, requested.speed);
