@@ -71,20 +71,28 @@ for _ in $(seq 1 100); do [ -s vek-frame-1.png ] && break; sleep 0.05; done
 [ "$(identify -format '%m %wx%h' vek-frame-1.png)" = 'PNG 320x240' ] || fail "P saved $(identify vek-frame-1.png)"
 grep -q "frame saved to 'vek-frame-1.png'" view.log || fail "no word of the saved frame: $(cat view.log)"
 
-# Shots of a window that has drawn since the last key: it redraws every few dozen ms when paused.
-shot() { sleep 0.5; import -window "$window" "$1"; }
+# A paused window redraws every few dozen milliseconds; on a loaded machine that may take longer,
+# so each look is repeated (for up to ten seconds) until the window shows what is expected.
+picture_area() { convert "$1" -trim -format '%wx%h%X%Y' info:; }
+pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+until_shown() {  # FILE CHECK WHAT: takes shots into FILE until CHECK succeeds, else fails with WHAT
+  local file=$1 check=$2 what=$3
+  for _ in $(seq 1 50); do
+    sleep 0.2
+    import -window "$window" "$file"
+    "$check" && return 0
+  done
+  fail "$what"
+}
 xdotool windowsize --sync "$window" 800 300
-shot wide.png
-picture=$(convert wide.png -trim -format '%wx%h%X%Y' info:)
-[ "$picture" = '400x300+200+0' ] || fail "in an 800x300 window the 4:3 picture filled $picture"
+fills_with_bars() { [ "$(picture_area wide.png)" = '400x300+200+0' ]; }
+until_shown wide.png fills_with_bars "in an 800x300 window the 4:3 picture did not fill 400x300+200+0"
 xdotool key h
-shot keys.png
-changed=$(compare -metric AE wide.png keys.png null: 2>&1 || true)
-[ "$changed" -gt 0 ] || fail "H drew no keys over the picture"
+shows_keys() { [ "$(pixels_apart wide.png keys.png)" -gt 0 ]; }
+until_shown keys.png shows_keys "H drew no keys over the picture"
 xdotool key h
-shot nokeys.png
-changed=$(compare -metric AE wide.png nokeys.png null: 2>&1 || true)
-[ "$changed" -eq 0 ] || fail "H again left $changed pixels of the keys behind"
+keys_gone() { [ "$(pixels_apart wide.png nokeys.png)" -eq 0 ]; }
+until_shown nokeys.png keys_gone "H again left pixels of the keys behind"
 # Xvfb has no window manager to make the window cover the screen; SDL's own state shows in the title.
 xdotool key F11
 title_has 'paused  full screen'
