@@ -36,6 +36,7 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"threads too many", {"--threads", "257", "--out", "a.gif"}, "from 1 to 256"},
       {"png level ten", {"--png-level", "10", "--out", "%d.png"}, "--png-level: '10' is not a zlib level"},
       {"png level negative", {"--png-level=-1", "--out", "%d.png"}, "from 0 to 9"},
+      {"host fps too high", {"--host-fps", "1001", "--out", "a.gif"}, "--host-fps: '1001' is not a frame rate"},
       {"no output", {"--frames", "3"}, "nothing to do"},
       {"window and file", {"--window", "--out", "a.gif"}, "excludes"},
       {"unknown output kind", {"--out", "vek.mp4"}, "'vek.mp4' names no output kind"},

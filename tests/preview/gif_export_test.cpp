@@ -41,7 +41,7 @@ TEST(GifDelay, KeepsFrameEndTimesOnTheRateInWholeHundredths) {
 TEST(GifExport, HoldsThePluginsOwnFramesOnTheBackground) {
   const ScratchFolder folder;
   const ToolResult result = RunTool({"--seed", "3", "--size", "160x120", "--frames", "12", "--color", "#FF8000",
-                                     "--background", "#102030", "--fps", "30", "--out", "vek.gif"},
+                                     "--background", "#102030", "--fps", "30", "--host-fps", "30", "--out", "vek.gif"},
                                     folder.Path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   const auto gif = ReadGif(folder / "vek.gif");

@@ -127,6 +127,7 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
   EXPECT_EQ(options.seed, std::nullopt);
   EXPECT_EQ(options.size, (FrameSize{640, 480}));
   EXPECT_EQ(options.fps, 60);
+  EXPECT_EQ(options.hostFps, 60);
   EXPECT_EQ(options.frames, 300);  // five seconds
   EXPECT_EQ(options.speed, std::nullopt);
   EXPECT_EQ(options.color, std::nullopt);
@@ -149,13 +150,14 @@ TEST(ParseCommandLine, TakesEveryOption) {
                               "--fps",        "25",         "--speed",  "19",         "--color",   "0x00FF00",
                               "--background", "#102030",    "--fade",   "--settings", "in.bin",    "--save-settings",
                               "out.bin",      "--out",      "f/%d.png", "--force",    "--threads", "3",
-                              "--png-level",  "9"});
+                              "--png-level",  "9", "--host-fps", "50"});
   ASSERT_TRUE(outcome.options);
   const PreviewOptions& options = *outcome.options;
   EXPECT_EQ(options.seed, 4294967295u);
   EXPECT_EQ(options.size, (FrameSize{320, 200}));
   EXPECT_EQ(options.frames, 50);
   EXPECT_EQ(options.fps, 25);
+  EXPECT_EQ(options.hostFps, 50);
   EXPECT_EQ(options.speed, 19);
   EXPECT_EQ(options.color, 0x00FF00u);
   EXPECT_EQ(options.background, 0x102030u);

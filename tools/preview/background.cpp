@@ -12,11 +12,6 @@
 namespace vek::preview {
 namespace {
 
-// Integer division truncates toward zero, that is toward the background.
-std::uint32_t FadeChannel(std::uint8_t value, std::uint8_t target) {
-  return static_cast<std::uint32_t>(target + (value - target) * kFadeKeptEighths / kFadeDenominator);
-}
-
 #if defined(__SSE2__)
 // FadeStep on four pixels at once, each channel in a 16-bit lane: the distance to the
 // background times 7, divided by 8 toward zero (toward the background), added back.
@@ -37,11 +32,6 @@ static_assert(kFadeKeptEighths == 7 && kFadeDenominator == 8, "FadeFourSteps mul
 #endif
 
 }  // namespace
-
-std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background) {
-  return RgbPixel(FadeChannel(RedOf(pixel), RedOf(background)), FadeChannel(GreenOf(pixel), GreenOf(background)),
-                  FadeChannel(BlueOf(pixel), BlueOf(background)));
-}
 
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background) {
   ApplyBackgroundRule(rule, pixels, pixels, background);

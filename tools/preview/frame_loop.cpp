@@ -1,5 +1,6 @@
 #include "tools/preview/frame_loop.h"
 
+#include <algorithm>
 #include <new>
 
 namespace vek::preview {
@@ -37,14 +38,31 @@ std::span<const std::uint32_t> FrameLoop::RenderNext() {
 }
 
 void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
+  const std::int64_t hostFrame = (2 * outputFrames_ * hostFps_ + outputFps_) / (2 * outputFps_);
+  ++outputFrames_;
   if (previous.empty()) {
     ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
-  } else {
-    ApplyBackgroundRule(rule_, previous, target, background_);
+  } else if (framesRendered_ > hostFrame) {
+    // The host frame on show is the one before: shown again, not drawn again.
+    if (previous.data() != target.data()) std::copy(previous.begin(), previous.end(), target.begin());
+    return;
   }
-  // The three ignored arguments are passed as 0, as the host's values are not used.
-  effect_->RenderFrame(0, 0, target.data(), 0, size_.width, size_.height);
-  ++framesRendered_;
+  // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
+  for (bool first = true; framesRendered_ <= hostFrame; first = false) {
+    if (!first) {
+      ApplyBackgroundRule(rule_, target, background_);
+    } else if (!previous.empty()) {
+      ApplyBackgroundRule(rule_, previous, target, background_);
+    }
+    // The three ignored arguments are passed as 0, as the host's values are not used.
+    effect_->RenderFrame(0, 0, target.data(), 0, size_.width, size_.height);
+    ++framesRendered_;
+  }
+}
+
+void FrameLoop::SetRates(std::int32_t outputFps, std::int32_t hostFps) {
+  outputFps_ = outputFps;
+  hostFps_ = hostFps;
 }
 
 void FrameLoop::ChooseColor(std::uint32_t rgb) { effect_->SetColor(vek::Color::FromRgb(rgb)); }

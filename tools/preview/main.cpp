@@ -62,6 +62,7 @@ int Run(const PreviewOptions& options) {
 
   FrameLoop loop(options.size, options.background, options.fade ? BackgroundRule::kFade : BackgroundRule::kClear,
                  setup);
+  loop.SetRates(options.fps, options.hostFps);
   if (!loop.Enabled()) {
     std::cerr << kProgramName << ": the settings switch the effect off, so the frames show only the background\n";
   }

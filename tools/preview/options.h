@@ -26,6 +26,7 @@ inline constexpr std::int32_t kMaxPreviewSide = 8192;
 inline constexpr std::int32_t kDefaultWidth = 640;
 inline constexpr std::int32_t kDefaultHeight = 480;
 inline constexpr std::int32_t kDefaultFps = 60;
+inline constexpr std::int32_t kDefaultHostFps = 60;  // the host's timeline, one morph step a frame
 inline constexpr std::int32_t kMaxFps = 1000;
 inline constexpr std::int64_t kMaxFrames = 100'000'000;
 inline constexpr double kDefaultExportSeconds = 5.0;
@@ -46,6 +47,7 @@ struct PreviewOptions {
   FrameSize size;
   std::optional<std::int64_t> frames;  // none only for a window that runs until closed
   std::int32_t fps = kDefaultFps;
+  std::int32_t hostFps = kDefaultHostFps;
   std::optional<std::int32_t> speed;   // none: the effect's own (6, or the settings file's)
   std::optional<std::uint32_t> color;  // 0x00RRGGBB; none: the effect's own
   std::uint32_t background = kDefaultBackground.Rgb();
