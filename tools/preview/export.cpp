@@ -3,20 +3,23 @@
 #include <cstdio>
 
 #include "tools/preview/errors.h"
+#include "tools/preview/frame_pipeline.h"
 #include "tools/preview/interrupt.h"
 #include "tools/preview/progress.h"
 
 namespace vek::preview {
 
-void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames) {
+void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t threads) {
   ProgressBar progress(frames, stderr);
-  for (std::int64_t frame = 0; frame < frames; ++frame) {
+  PipelineHooks hooks;
+  hooks.poll = [] {
     if (InterruptRequested()) {
       throw ExitError(kExitInterrupted, "interrupted; unfinished files were removed");
     }
-    sink.Write(loop.RenderNext());
-    progress.Update(frame + 1);
-  }
+  };
+  hooks.progress = [&progress](std::int64_t written) { progress.Update(written); };
+  RunFramePipeline(loop, sink, frames, threads, hooks);
+  progress.Update(frames);
   sink.Finish();
 }
 

@@ -39,7 +39,7 @@ std::unique_ptr<FrameSink> OpenSink(const PreviewOptions& options, const FrameLo
     }
     case OutputKind::kPngSequence:
       return std::make_unique<PngSequenceWriter>(*FrameNamePattern::Parse(options.outPath), options.force, options.size,
-                                                 *options.frames);
+                                                 *options.frames, options.pngLevel);
     case OutputKind::kY4mFile:
       return std::make_unique<Y4mWriter>(options.outPath, options.force, options.size, options.fps);
     case OutputKind::kY4mStdout:
@@ -62,6 +62,7 @@ int Run(const PreviewOptions& options) {
 
   FrameLoop loop(options.size, options.background, options.fade ? BackgroundRule::kFade : BackgroundRule::kClear,
                  setup);
+  loop.SetRates(options.fps, options.hostFps);
   if (!loop.Enabled()) {
     std::cerr << kProgramName << ": the settings switch the effect off, so the frames show only the background\n";
   }
@@ -80,7 +81,7 @@ int Run(const PreviewOptions& options) {
     settingsFile.emplace(*options.saveSettingsPath, options.force);
   }
   const std::unique_ptr<FrameSink> sink = OpenSink(options, loop);
-  RunExport(loop, *sink, *options.frames);
+  RunExport(loop, *sink, *options.frames, EncodingThreads(options.threads));
   if (settingsFile) {
     WriteSettings(*settingsFile, loop.SaveSettings());
   }

@@ -1,5 +1,5 @@
-// A numbered PNG sequence through libpng, one 8-bit RGB file per frame. Each file appears only
-// when complete; a sequence that fails removes the frames and the folders it made.
+// A numbered PNG sequence, one file per frame (png_encoder.h). Each file appears only when
+// complete; a sequence that fails removes the frames and the folders it made.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,19 @@
 
 namespace vek::preview {
 
-// Writes `pixels` (0x00RRGGBB, row-major) as one PNG file. Throws ExitError when it cannot.
-void WritePng(const std::filesystem::path& path, bool force, FrameSize size, std::span<const std::uint32_t> pixels);
+// Writes an encoded PNG file. Throws ExitError when it cannot.
+void WritePng(const std::filesystem::path& path, bool force, std::span<const std::uint8_t> png);
 
 class PngSequenceWriter final : public FrameSink {
  public:
   // Throws ExitError when `force` is false and any of the `frameCount` names exists already.
-  PngSequenceWriter(const FrameNamePattern& pattern, bool force, FrameSize size, std::int64_t frameCount);
+  // Frames are compressed at zlib level `level`.
+  PngSequenceWriter(const FrameNamePattern& pattern, bool force, FrameSize size, std::int64_t frameCount,
+                    std::int32_t level);
   ~PngSequenceWriter() override;
 
-  void Write(std::span<const std::uint32_t> pixels) override;
+  void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
+  void Write(std::span<const std::uint8_t> bytes) override;
   void Finish() override;
 
  private:
@@ -32,6 +35,7 @@ class PngSequenceWriter final : public FrameSink {
   FrameNamePattern pattern_;
   bool force_;
   FrameSize size_;
+  std::int32_t level_;
   std::int64_t framesWritten_ = 0;
   std::vector<std::filesystem::path> written_;         // removed again unless finished
   std::vector<std::filesystem::path> createdFolders_;  // likewise, innermost last
