@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The plugins in MLT's melt, rendering on four threads (real_time=-4, as video editors render)
-# and on one (real_time=1): the source, and the filter over a test video, each three times per
-# mode. Every run of a mode writes the same frames, and both modes write the same frame for the
-# same frame number (MLT's single-threaded mode stops two frames short of the end).
+# and on one (real_time=-1): the source, and the filter over a test video, each three times per
+# mode, every run and both modes the same frames; and the source in the real-time preview mode
+# (real_time=1), whose frames are those of the same numbers.
 #
 # Usage: melt_test.sh MODULE_DIR PRELOAD WORK_DIR   (PRELOAD: the sanitizer runtime, or "")
 set -euo pipefail
@@ -44,9 +44,13 @@ render() {
   video_frames "$out.framemd5" >"$out.frames"
 }
 
+# Same frames for the same frame number: the frame numbers and checksums both files hold agree.
+agree() { [ "$(join <(sort "$1") <(sort "$2") | awk '$2 != $3' | wc -l)" -eq 0 ]; }
+
 for name in source filter; do
   if [ "$name" = source ]; then args=("${source_args[@]}"); else args=("${filter_args[@]}"); fi
-  for mode in -4 1; do
+  # Rendering without dropping frames, on four threads and on one: every run the same file.
+  for mode in -4 -1; do
     for run in $(seq 1 "$runs"); do
       render "$name" "$mode" "$run" "${args[@]}"
       if ! cmp -s "$work/${name}_${mode}_1.frames" "$work/${name}_${mode}_$run.frames"; then
@@ -56,16 +60,23 @@ for name in source filter; do
     done
   done
   threaded=$work/${name}_-4_1.frames
-  single=$work/${name}_1_1.frames
   [ "$(wc -l <"$threaded")" -eq "$frames" ] || fail "$name, real_time=-4: $(wc -l <"$threaded") frames, not $frames"
   [ "$(cut -d' ' -f2 "$threaded" | sort -u | wc -l)" -gt $((frames / 2)) ] \
     || fail "$name: the frames hardly change: $(cut -d' ' -f2 "$threaded" | sort -u | wc -l) distinct"
-  [ -s "$single" ] || fail "$name, real_time=1: no frames"
-  # Every frame the single thread wrote is the threaded run's frame of that number.
-  if [ -n "$(join -v 1 <(sort "$single") <(sort "$threaded"))" ] \
-      || [ "$(join <(sort "$single") <(sort "$threaded") | awk '$2 != $3' | wc -l)" -ne 0 ]; then
-    join -a 1 <(sort "$single") <(sort "$threaded") | awk '$2 != $3' | head -n 20
-    fail "$name: real_time=1 and real_time=-4 differ"
-  fi
-  echo "$name: $runs runs each of real_time=-4 ($(wc -l <"$threaded") frames) and real_time=1 ($(wc -l <"$single") frames) agree"
+  cmp -s "$threaded" "$work/${name}_-1_1.frames" || fail "$name: real_time=-1 and real_time=-4 differ"
+  echo "$name: $runs runs each of real_time=-4 and real_time=-1 agree ($frames frames)"
 done
+
+# The real-time preview (real_time=1) keeps to the clock: it drops frames when the machine is busy,
+# stops short of the end, and then feeds a filter a repeated input frame. The source's frames it
+# does write are the threaded run's frames of those numbers, every run.
+for run in $(seq 1 "$runs"); do
+  render source 1 "$run" "${source_args[@]}"
+  single=$work/source_1_$run.frames
+  [ -s "$single" ] || fail "source, real_time=1: run $run wrote no frames"
+  if ! agree "$single" "$work/source_-4_1.frames"; then
+    join <(sort "$single") <(sort "$work/source_-4_1.frames") | awk '$2 != $3' | head -n 20
+    fail "source: real_time=1 run $run and real_time=-4 differ"
+  fi
+done
+echo "source: $runs runs of real_time=1 agree with real_time=-4 on every frame they wrote"
