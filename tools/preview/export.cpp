@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "tools/preview/errors.h"
-#include "tools/preview/interrupt.h"
 #include "tools/preview/progress.h"
 
 namespace vek::preview {
@@ -11,9 +9,6 @@ namespace vek::preview {
 void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames) {
   ProgressBar progress(frames, stderr);
   for (std::int64_t frame = 0; frame < frames; ++frame) {
-    if (InterruptRequested()) {
-      throw ExitError(kExitInterrupted, "interrupted; unfinished files were removed");
-    }
     sink.Write(loop.RenderNext());
     progress.Update(frame + 1);
   }

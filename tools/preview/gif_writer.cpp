@@ -46,9 +46,8 @@ std::int32_t GifDelayAfter(std::int64_t index, std::int32_t fps) {
   return std::max(kMinGifDelay, delay);
 }
 
-GifWriter::GifWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps,
-                     std::span<const std::uint32_t> colors)
-    : file_(path, force), stream_{file_.Stream()}, size_(size), fps_(fps), line_(static_cast<std::size_t>(size.width)) {
+GifWriter::GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors)
+    : file_(file), stream_{file_.Stream()}, size_(size), fps_(fps), line_(static_cast<std::size_t>(size.width)) {
   palette_.push_back(colors.back() & kRgbMask);
   for (const std::uint32_t color : colors.first(colors.size() - 1)) {
     palette_.push_back(color & kRgbMask);
@@ -144,7 +143,6 @@ void GifWriter::Finish() {
   if (result != GIF_OK) {
     throw ExitError(kExitBadInput, "cannot finish '" + file_.Path().string() + "': " + GifErrorText(error));
   }
-  file_.Commit();
 }
 
 }  // namespace vek::preview

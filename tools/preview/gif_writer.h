@@ -35,9 +35,9 @@ std::int32_t GifDelayAfter(std::int64_t index, std::int32_t fps);
 
 class GifWriter final : public FrameSink {
  public:
-  // `colors` are every colour a frame can hold, the background last (ReachableColors).
-  GifWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps,
-            std::span<const std::uint32_t> colors);
+  // Into `file`, which the run puts in place. `colors` are every colour a frame can hold, the
+  // background last (ReachableColors).
+  GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors);
   ~GifWriter() override;
 
   void Write(std::span<const std::uint32_t> pixels) override;
@@ -48,7 +48,7 @@ class GifWriter final : public FrameSink {
   void Check(int result, const char* step);
   void Close();
 
-  OutputFile file_;
+  OutputFile& file_;
   GifStream stream_;
   FrameSize size_;
   std::int32_t fps_;

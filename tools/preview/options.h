@@ -13,7 +13,7 @@ namespace vek::preview {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;   // something outside the user's input failed
 inline constexpr int kExitBadInput = 2;  // bad command line, settings file or output
-inline constexpr int kExitInterrupted = 130;
+// A signal ends the run with 128 + its number (signal_cleanup.h).
 
 // The engine draws into any frame up to 65536 pixels a side; the tool keeps one frame buffer of
 // at most 8192 x 8192 pixels (256 MiB) so that a typo in --size cannot exhaust memory.

@@ -2,6 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "tools/preview/errors.h"
 #include "tools/preview/output_file.h"
 #include "tools/preview/pixel.h"
@@ -30,66 +35,22 @@ void WritePng(const std::filesystem::path& path, bool force, FrameSize size, std
   image.flags = PNG_IMAGE_FLAG_FAST;
   const auto stride = static_cast<png_int_32>(size.width * kRgbChannels);
   const int written = png_image_write_to_stdio(&image, file.Stream(), 0, rgb.data(), stride, nullptr);
+  const int writeError = errno;  // libpng's own message for a failed write names no cause
+  const bool streamFailed = std::ferror(file.Stream()) != 0;
   const std::string message = image.message;
   png_image_free(&image);
   if (written == 0) {
-    throw ExitError(kExitBadInput, "cannot write '" + path.string() + "': " + message);
+    throw ExitError(kExitBadInput, streamFailed ? "cannot write " + DescribeSystemError(path.string(), writeError)
+                                                : "cannot write '" + path.string() + "': " + message);
   }
   file.Commit();
 }
 
-PngSequenceWriter::PngSequenceWriter(const FrameNamePattern& pattern, bool force, FrameSize size,
-                                     std::int64_t frameCount)
-    : pattern_(pattern), force_(force), size_(size) {
-  for (std::int64_t index = 0; index < frameCount; ++index) {
-    RefuseToOverwrite(pattern_.NameOf(index), force_);
-  }
-}
-
-PngSequenceWriter::~PngSequenceWriter() {
-  if (finished_) {
-    return;
-  }
-  std::error_code ignored;
-  for (const std::filesystem::path& path : written_) {
-    std::filesystem::remove(path, ignored);
-  }
-  for (auto folder = createdFolders_.rbegin(); folder != createdFolders_.rend(); ++folder) {
-    std::filesystem::remove(*folder, ignored);  // only removes it while it is empty
-  }
-}
-
-void PngSequenceWriter::CreateFolderOf(const std::filesystem::path& path) {
-  const std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) {
-    return;
-  }
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) {
-    return;
-  }
-  // Made one level at a time, outermost first, so that a failed run can remove exactly these.
-  std::vector<std::filesystem::path> missing;
-  for (std::filesystem::path level = folder; !level.empty() && !std::filesystem::exists(level, error);
-       level = level.parent_path()) {
-    missing.push_back(level);
-  }
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    if (!std::filesystem::create_directory(*level, error) && error) {
-      throw ExitError(kExitBadInput, "cannot make the folder '" + level->string() + "': " + error.message());
-    }
-    createdFolders_.push_back(*level);
-  }
-}
-
 void PngSequenceWriter::Write(std::span<const std::uint32_t> pixels) {
-  const std::filesystem::path path = pattern_.NameOf(framesWritten_);
-  CreateFolderOf(path);
-  WritePng(path, force_, size_, pixels);
-  written_.push_back(path);
+  // The staging folder is the run's own: nothing in it to keep.
+  WritePng(frames_.StagingPathOf(framesWritten_), true, size_, pixels);
   ++framesWritten_;
+  frames_.SetFrameCount(framesWritten_);
 }
-
-void PngSequenceWriter::Finish() { finished_ = true; }
 
 }  // namespace vek::preview
