@@ -2,23 +2,24 @@
 
 #include <cmath>
 
+#include "engine/fixed_point.h"
+
 #include "engine/morph.h"
-#include "engine/random.h"
 #include "plugin/effect.h"
 
 namespace vek::bench {
 namespace {
 
-constexpr double kPlaneHalf = 8.0;            // the plane spans -8 .. 8 on both axes
-constexpr double kLargeStep = 16.0 / 4096.0;  // the fixed-point plotter's 16 units
+constexpr double kPlaneHalf = 8.0;  // the plane spans -8 .. 8 on both axes
+// The fixed-point plotter's large step, in plane units.
+constexpr double kLargeStepInPlane = static_cast<double>(kLargeStep) / kQ12One;
 
-bool IsLarge(double step) { return step < 0 || step >= kLargeStep; }
+bool IsLarge(double step) { return step < 0 || step >= kLargeStepInPlane; }
 
 }  // namespace
 
-DoublePlotter::DoublePlotter(std::uint32_t seed, std::int32_t width, std::int32_t height) {
-  SeedRandom(seed);
-  FillState(state_, width, height, kDefaultColor, kDefaultSpeed);
+DoublePlotter::DoublePlotter(std::uint32_t seed, std::int32_t width, std::int32_t height) : random_(seed), state_() {
+  FillState(state_, width, height, kDefaultColor.Rgb(), kDefaultSpeed, random_);
 }
 
 DoublePlotter::Point DoublePlotter::Image(const Map& map, Point point) {
@@ -64,7 +65,7 @@ std::size_t DoublePlotter::RenderFrame(std::uint32_t* pixels) {
       }
     }
   }
-  AdvanceTimeline(state_);
+  AdvanceTimeline(state_, random_);
   return stores_;
 }
 

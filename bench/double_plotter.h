@@ -32,7 +32,8 @@ class DoublePlotter {
   static Point Image(const Map& map, Point point);
   void Plot(Point point, std::int32_t budget);
 
-  FractalState state_{};
+  RandomSource random_;
+  FractalState state_;
   std::array<Map, kMaxTransforms> maps_{};
   std::uint32_t* pixels_ = nullptr;
   std::size_t stores_ = 0;

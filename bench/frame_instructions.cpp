@@ -14,7 +14,7 @@
 #include "bench/store_list.h"
 #include "bench/workload.h"
 #include "plugin/effect.h"
-#include "plugin/entry.h"
+#include "tests/support/random_control.h"
 
 namespace {
 
@@ -42,25 +42,25 @@ int main(int argc, char** argv) {
   const auto width = static_cast<std::int32_t>(std::atoi(argv[3]));
   const auto height = static_cast<std::int32_t>(std::atoi(argv[4]));
   const auto frames = static_cast<std::size_t>(std::atoi(argv[5]));
-  if (style < 0 || style >= vek::bench::kStyleCount || width < 1 || height < 1 || frames < 1) {
+  if (style < 0 || style >= static_cast<int>(vek::kStyles.size()) || width < 1 || height < 1 || frames < 1) {
     std::fprintf(stderr, "frame_instructions: bad arguments\n");
     return 2;
   }
-  const std::uint32_t seed = vek::bench::StyleSeed(style);
+  const std::uint32_t seed = vek::testing::SeedForStyle(style);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   std::size_t stores = 0;
   if (std::strcmp(mode, "render") == 0) {
-    vek::EffectBase* effect = vek::CreateSeededEffect(seed);
+    vek::RandomSource random(seed);
+    const vek::EffectPtr effect = vek::MakeEffect(random);
     effect->RenderFrame(0, 0, pixels.data(), 0, width, height);  // the build, outside the count
     MeasuredFrames([&](std::size_t) { return effect->RenderFrame(0, 0, pixels.data(), 0, width, height); }, frames);
-    effect->Destroy(vek::kDestroyFreesMemory);
     const auto counted = static_cast<std::int64_t>(frames);
     stores =
         vek::bench::CountStores(seed, width, height, counted + 1) - vek::bench::CountStores(seed, width, height, 1);
   } else if (std::strcmp(mode, "store-only") == 0) {
     const vek::bench::StoreList list(seed, width, height, frames);
-    stores =
-        MeasuredFrames([&](std::size_t k) { return list.StoreFrame(k, pixels.data(), vek::kDefaultColor); }, frames);
+    stores = MeasuredFrames([&](std::size_t k) { return list.StoreFrame(k, pixels.data(), vek::kDefaultColor.Rgb()); },
+                            frames);
   } else if (std::strcmp(mode, "double") == 0) {
     vek::bench::DoublePlotter plotter(seed, width, height);
     stores = MeasuredFrames([&](std::size_t) { return plotter.RenderFrame(pixels.data()); }, frames);

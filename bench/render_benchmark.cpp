@@ -14,11 +14,11 @@
 #include "bench/store_list.h"
 #include "bench/workload.h"
 #include "plugin/effect.h"
-#include "plugin/entry.h"
+#include "tests/support/random_control.h"
 
 namespace {
 
-using vek::bench::StyleSeed;
+using vek::testing::SeedForStyle;
 
 constexpr std::size_t kListedFrames = 200;  // frames the store-only baseline cycles through
 
@@ -29,7 +29,7 @@ struct Frame {
   std::vector<std::uint32_t> pixels;
 
   explicit Frame(const benchmark::State& state)
-      : seed(StyleSeed(static_cast<int>(state.range(0)))),
+      : seed(SeedForStyle(static_cast<std::int32_t>(state.range(0)))),
         width(static_cast<std::int32_t>(state.range(1))),
         height(static_cast<std::int32_t>(state.range(2))),
         pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
@@ -46,12 +46,12 @@ void ReportCosts(benchmark::State& state, double stores) {
 
 void BM_RenderFrame(benchmark::State& state) {
   Frame frame(state);
-  vek::EffectBase* effect = vek::CreateSeededEffect(frame.seed);
+  vek::RandomSource random(frame.seed);
+  const vek::EffectPtr effect = vek::MakeEffect(random);
   for (auto _ : state) {
     effect->RenderFrame(0, 0, frame.pixels.data(), 0, frame.width, frame.height);
     benchmark::ClobberMemory();
   }
-  effect->Destroy(vek::kDestroyFreesMemory);
   ReportCosts(state, static_cast<double>(vek::bench::CountStores(frame.seed, frame.width, frame.height,
                                                                  static_cast<std::int64_t>(state.iterations()))));
 }
@@ -62,7 +62,7 @@ void BM_StoreOnly(benchmark::State& state) {
   std::size_t stores = 0;
   std::size_t k = 0;
   for (auto _ : state) {
-    stores += list.StoreFrame(k++, frame.pixels.data(), vek::kDefaultColor);
+    stores += list.StoreFrame(k++, frame.pixels.data(), vek::kDefaultColor.Rgb());
     benchmark::ClobberMemory();
   }
   ReportCosts(state, static_cast<double>(stores));

@@ -1,8 +1,6 @@
 #include "bench/store_list.h"
 
-#include "engine/morph.h"
-#include "engine/random.h"
-#include "engine/rasteriser.h"
+#include "engine/frame_cycle.h"
 #include "plugin/effect.h"
 
 namespace vek::bench {
@@ -16,16 +14,11 @@ struct ListingSink {
 }  // namespace
 
 StoreList::StoreList(std::uint32_t seed, std::int32_t width, std::int32_t height, std::size_t frames) {
-  SeedRandom(seed);
-  FractalState state{};
-  FillState(state, width, height, kDefaultColor, kDefaultSpeed);
-  DrawPass pass;
+  FractalRun run(seed, width, height, kDefaultColor.Rgb(), kDefaultSpeed);
   ListingSink sink{&indices_};
   for (std::size_t frame = 0; frame < frames; ++frame) {
     frameStarts_.push_back(indices_.size());
-    InterpolateDrawnSet(state);
-    pass.DrawAttractor(state, sink);
-    AdvanceTimeline(state);
+    run.Frame(sink);
   }
   frameStarts_.push_back(indices_.size());
 }

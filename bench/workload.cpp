@@ -1,8 +1,6 @@
 #include "bench/workload.h"
 
-#include "engine/morph.h"
-#include "engine/random.h"
-#include "engine/rasteriser.h"
+#include "engine/frame_cycle.h"
 #include "plugin/effect.h"
 
 namespace vek::bench {
@@ -15,23 +13,11 @@ struct CountingSink {
 
 }  // namespace
 
-std::uint32_t StyleSeed(int style) {
-  for (std::uint32_t seed = 0;; ++seed) {
-    SeedRandom(seed);
-    if (RandomBelow(kStyleCount) == style) return seed;
-  }
-}
-
 std::uint64_t CountStores(std::uint32_t seed, std::int32_t width, std::int32_t height, std::int64_t frames) {
-  SeedRandom(seed);
-  FractalState state{};
-  FillState(state, width, height, kDefaultColor, kDefaultSpeed);
-  DrawPass pass;
+  FractalRun run(seed, width, height, kDefaultColor.Rgb(), kDefaultSpeed);
   CountingSink sink;
   for (std::int64_t frame = 0; frame < frames; ++frame) {
-    InterpolateDrawnSet(state);
-    pass.DrawAttractor(state, sink);
-    AdvanceTimeline(state);
+    run.Frame(sink);
   }
   return sink.stores;
 }

@@ -21,7 +21,8 @@ constexpr std::int32_t TruncDiv4096(std::int32_t a) { return a / kQ12One; }
 std::int16_t ToQ12(double value);
 
 // A step between two coordinates (32-bit difference, -65535..65535) is large when a bit above its
-// lowest four is set: every negative step, and 16 or more.
-constexpr bool IsLargeStep(std::int32_t step) { return step < 0 || step >= 16; }
+// lowest four is set: every negative step, and kLargeStep or more.
+inline constexpr std::int32_t kLargeStep = 16;
+constexpr bool IsLargeStep(std::int32_t step) { return step < 0 || step >= kLargeStep; }
 
 }  // namespace vek

@@ -1,7 +1,6 @@
 #include "engine/fractal_state.h"
 
 #include "engine/portable_math.h"
-#include "engine/random.h"
 
 namespace vek {
 namespace {
@@ -25,37 +24,36 @@ double SkewedMagnitude(float spread, float k, std::int32_t draw) {
   return rise / (1.0 - PortableExp(-steepness));
 }
 
-float DrawAngle() {
-  return static_cast<float>(DrawSigned(0.0f, kAngleSpreadDegrees, kAngleSteepness) * kRadiansPerDegree);
+float DrawAngle(RandomSource& random) {
+  return static_cast<float>(DrawSigned(0.0f, kAngleSpreadDegrees, kAngleSteepness, random) * kRadiansPerDegree);
 }
 
 }  // namespace
 
-std::int32_t StateSpeed(std::int16_t effectSpeed) { return effectSpeed == 0 ? kDefaultSpeed : effectSpeed; }
-
-double DrawSigned(float base, float spread, float k) {
-  const float magnitude = static_cast<float>(SkewedMagnitude(spread, k, RandomInt()));
-  const bool add = RandomBelow(2) == 1;
+double DrawSigned(float base, float spread, float k, RandomSource& random) {
+  const float magnitude = static_cast<float>(SkewedMagnitude(spread, k, random.Next()));
+  const bool add = random.Below(2) == 1;
   return add ? static_cast<double>(base) + magnitude : static_cast<double>(base) - magnitude;
 }
 
-double DrawPositive(float base, float spread, float k) {
-  return static_cast<double>(base) + SkewedMagnitude(spread, k, RandomInt());
+double DrawPositive(float base, float spread, float k, RandomSource& random) {
+  return static_cast<double>(base) + SkewedMagnitude(spread, k, random.Next());
 }
 
-void RandomizeRecords(const FractalState& state, TransformRecord* first, std::int32_t n) {
+void RandomizeRecords(const FractalState& state, TransformRecord* first, std::int32_t n, RandomSource& random) {
   for (TransformRecord* record = first; record != first + n; ++record) {
-    record->originX = static_cast<float>(DrawSigned(0.0f, kOriginSpread, kOriginSteepness));
-    record->originY = static_cast<float>(DrawSigned(0.0f, kOriginSpread, kOriginSteepness));
-    record->scale1 = static_cast<float>(DrawSigned(state.scale1Base, state.scale1Spread, kScale1Steepness));
-    record->scale2 = static_cast<float>(DrawPositive(0.0f, state.scale2Spread, kScale2Steepness));
-    record->angle1 = DrawAngle();
-    record->angle2 = DrawAngle();
+    record->originX = static_cast<float>(DrawSigned(0.0f, kOriginSpread, kOriginSteepness, random));
+    record->originY = static_cast<float>(DrawSigned(0.0f, kOriginSpread, kOriginSteepness, random));
+    record->scale1 = static_cast<float>(DrawSigned(state.scale1Base, state.scale1Spread, kScale1Steepness, random));
+    record->scale2 = static_cast<float>(DrawPositive(0.0f, state.scale2Spread, kScale2Steepness, random));
+    record->angle1 = DrawAngle(random);
+    record->angle2 = DrawAngle(random);
   }
 }
 
-void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color, std::int16_t speed) {
-  const Style& style = kStyles[static_cast<std::size_t>(RandomBelow(static_cast<std::int32_t>(kStyles.size())))];
+void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color, Speed speed,
+               RandomSource& random) {
+  const Style& style = kStyles[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(kStyles.size())))];
   state.count = style.count;
   state.depth = style.depth;
   state.scale1Base = style.scale1Base;
@@ -65,7 +63,7 @@ void FillState(FractalState& state, std::int32_t width, std::int32_t height, std
   state.frame = 0;
   state.speed = StateSpeed(speed);
   state.color = color;
-  RandomizeRecords(state, state.records.data(), kRecordCount);
+  RandomizeRecords(state, state.records.data(), kRecordCount, random);
 }
 
 void SetStateSize(FractalState& state, std::int32_t width, std::int32_t height) {

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/random.h"
+#include "engine/speed.h"
+
 namespace vek {
 
 // One map of the iterated function system. The floats are its parameters; the words are their
@@ -60,7 +63,7 @@ struct Style {
   float scale2Spread;
 };
 
-// Row r is picked by the build's first draw, RandomBelow(4).
+// Row r is picked by the build's first draw, Below(4).
 inline constexpr std::array<Style, 4> kStyles = {{
     {2, 10, 0.7f, 0.3f, 0.4f},
     {3, 6, 0.6f, 0.4f, 0.3f},
@@ -68,25 +71,20 @@ inline constexpr std::array<Style, 4> kStyles = {{
     {5, 3, 0.5f, 0.4f, 0.3f},
 }};
 
-// The speed a state takes from its effect. A speed of 0 (possible only from a stored blob) would
-// leave the morph segment without a length, so the state runs at the default speed instead; every
-// other value is taken as it is.
-inline constexpr std::int16_t kDefaultSpeed = 6;
-std::int32_t StateSpeed(std::int16_t effectSpeed);
-
 // Random draws, each skewed toward the full spread by the weight
 // W(u, k) = (1 - e^(-k u^2)) / (1 - e^(-k)) of a magnitude draw u in [0, 1).
 // base -/+ spread x W: a magnitude draw, then a sign draw (odd adds, even subtracts).
-double DrawSigned(float base, float spread, float k);
+double DrawSigned(float base, float spread, float k, RandomSource& random);
 // base + spread x W: one draw.
-double DrawPositive(float base, float spread, float k);
+double DrawPositive(float base, float spread, float k, RandomSource& random);
 
 // Draws the six floats of n consecutive records, eleven draws each, record by record.
-void RandomizeRecords(const FractalState& state, TransformRecord* first, std::int32_t n);
+void RandomizeRecords(const FractalState& state, TransformRecord* first, std::int32_t n, RandomSource& random);
 
 // Fills a new state for a frame of width x height: the style draw, then all 30 records in index
 // order (331 draws). The speed goes through StateSpeed.
-void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color, std::int16_t speed);
+void FillState(FractalState& state, std::int32_t width, std::int32_t height, std::uint32_t color, Speed speed,
+               RandomSource& random);
 
 // Sets the frame size and the half sizes derived from it; nothing else changes.
 void SetStateSize(FractalState& state, std::int32_t width, std::int32_t height);

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "engine/random.h"
-
 namespace vek {
 namespace {
 
@@ -49,7 +47,7 @@ void InterpolateDrawnSet(FractalState& state) {
   }
 }
 
-void AdvanceTimeline(FractalState& state) {
+void AdvanceTimeline(FractalState& state, RandomSource& random) {
   const std::int32_t lastFrame = kSegmentScale / state.speed;
   if (state.frame < lastFrame) {
     ++state.frame;
@@ -67,8 +65,8 @@ void AdvanceTimeline(FractalState& state) {
     }
     p0[j] = p3[j];
   }
-  RandomizeRecords(state, p2, state.count);
-  RandomizeRecords(state, p3, state.count);
+  RandomizeRecords(state, p2, state.count, random);
+  RandomizeRecords(state, p3, state.count, random);
   state.frame = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/fractal_state.h"
+#include "engine/random.h"
 
 namespace vek {
 
@@ -15,6 +16,7 @@ inline constexpr std::int32_t kSegmentScale = 1000;  // t = frame x speed / 1000
 void InterpolateDrawnSet(FractalState& state);
 
 // Moves to the next frame or, after the segment's last frame (1000 / speed), chains a new segment.
-void AdvanceTimeline(FractalState& state);
+// The two new control sets are drawn from `random`.
+void AdvanceTimeline(FractalState& state, RandomSource& random);
 
 }  // namespace vek

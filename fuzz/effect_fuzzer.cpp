@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -18,9 +19,7 @@
 #include "engine/rasteriser.h"
 #include "fuzz/guarded_frame.h"
 #include "plugin/effect.h"
-#include "plugin/entry.h"
 #include "plugin/settings.h"
-#include "ui/panel_actions.h"
 
 namespace {
 
@@ -75,10 +74,11 @@ Signed ConsumeSigned(FuzzedDataProvider& input) {
   return static_cast<Signed>(input.ConsumeIntegral<std::make_unsigned_t<Signed>>());
 }
 
+// As the host's factory makes effects, on the process-wide random source.
 FractalEffect* Create(std::uint32_t seed) {
-  vek::EffectBase* base = vek::CreateSeededEffect(seed);
-  Require(base != nullptr, "the factory returned no effect");
-  return static_cast<FractalEffect*>(base);
+  auto* effect = new (std::nothrow) FractalEffect(seed);
+  Require(effect != nullptr, "no effect could be made");
+  return effect;
 }
 
 void Release(FractalEffect* effect) { static_cast<vek::EffectBase*>(effect)->Destroy(vek::kDestroyFreesMemory); }
@@ -170,9 +170,9 @@ void EnterSpeed(FractalEffect& effect, FuzzedDataProvider& input) {
   const std::uint32_t entry =
       input.ConsumeBool() ? input.PickValueInArray(kEdgeSpeedEntries) : input.ConsumeIntegral<std::uint32_t>();
   const std::int16_t speedBefore = effect.speed;
-  const bool taken = vek::ApplySpeedEntry(effect, entry);
   const auto signedEntry = static_cast<std::int32_t>(entry);
-  Require(taken == (signedEntry >= vek::kMinPanelSpeed && signedEntry <= vek::kMaxPanelSpeed),
+  const bool taken = effect.EnterSpeed(signedEntry);
+  Require(taken == (signedEntry >= vek::kMinSpeed && signedEntry <= vek::kMaxSpeed),
           "the speed box took a speed outside 1..19, or refused one inside");
   Require(effect.speed == (taken ? signedEntry : speedBefore), "the speed box wrote the wrong speed");
   Require(effect.built == 0 || !taken || effect.state->speed == effect.speed, "an accepted speed missed the state");
@@ -181,7 +181,7 @@ void EnterSpeed(FractalEffect& effect, FuzzedDataProvider& input) {
 void ChooseColor(FractalEffect& effect, FuzzedDataProvider& input) {
   const bool confirmed = input.ConsumeBool();
   const std::uint32_t windowsColor = input.ConsumeIntegral<std::uint32_t>();
-  vek::ApplyColorChoice(effect, confirmed ? std::optional<std::uint32_t>(windowsColor) : std::nullopt);
+  effect.SetColor(confirmed ? vek::Color::FromWindowsOrder(windowsColor) : effect.GetColor());
   Require(effect.built == 0 || effect.state->color == effect.color, "the chosen colour missed the state");
 }
 
@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ChooseColor(*effect, input);
         break;
       case Operation::kToggleEnable:
-        vek::ApplyEnableCheckBox(*effect, input.ConsumeBool());
+        effect->SetEnabled(input.ConsumeBool());
         break;
       case Operation::kRecreate:
         Release(effect);

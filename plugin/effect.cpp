@@ -1,20 +1,35 @@
 #include "plugin/effect.h"
 
+#include <cstring>
+#include <ctime>
 #include <new>
 
-#include "engine/morph.h"
-#include "engine/random.h"
+#include "engine/frame_cycle.h"
 
 namespace vek {
+namespace {
+
+// The one random source of the host's process: reseeded by every effect the host creates and
+// drawn from by every such effect's build and rollovers.
+constinit RandomSource processRandom;
+
+}  // namespace
+
+FractalEffect* dialogEffect = nullptr;
+PanelOpener panelOpener = nullptr;
 
 FractalState* AllocateState() { return new (std::nothrow) FractalState(); }
 
 StateAllocator stateAllocator = &AllocateState;
 
-FractalEffect::FractalEffect(std::uint32_t seed) { SeedRandom(seed); }
+FractalEffect::FractalEffect(std::uint32_t seed) : random(&processRandom) { processRandom.Seed(seed); }
+
+FractalEffect::FractalEffect(RandomSource& ownRandom) : random(&ownRandom) {}
 
 FractalEffect::~FractalEffect() {
-  DetachPanels();
+  if (dialogEffect == this) {
+    dialogEffect = nullptr;
+  }
   delete state;
 }
 
@@ -44,13 +59,35 @@ std::int32_t FractalEffect::RenderFrame(std::uint32_t /*ignored1*/, std::uint32_
     lastWidth = width;
     lastHeight = height;
   }
-  InterpolateDrawnSet(*state);
-  pass.DrawFrame(*state, frame);
-  AdvanceTimeline(*state);
+  RunFrame(*state, pass, frame, *random);
   return 0;
 }
 
+HWND FractalEffect::OpenConfig(HINSTANCE instance, HWND parent) {
+  // First, because the panel reads dialogEffect while it is being created.
+  dialogEffect = this;
+  return panelOpener != nullptr ? panelOpener(instance, parent) : nullptr;
+}
+
 const char* FractalEffect::GetDescription() { return kDescription; }
+
+void FractalEffect::SetColor(Color newColor) {
+  color = newColor.Rgb();
+  if (built != 0) {
+    state->color = color;
+  }
+}
+
+bool FractalEffect::EnterSpeed(std::int32_t entered) {
+  if (!IsAcceptedSpeed(entered)) {
+    return false;
+  }
+  speed = static_cast<Speed>(entered);
+  if (built != 0) {
+    state->speed = speed;
+  }
+  return true;
+}
 
 void FractalEffect::BuildState(std::int32_t width, std::int32_t height) {
   state = stateAllocator();
@@ -58,10 +95,21 @@ void FractalEffect::BuildState(std::int32_t width, std::int32_t height) {
     enabled = 0;
     return;
   }
-  FillState(*state, width, height, color, speed);
+  FillState(*state, width, height, color, speed, *random);
   built = 1;
 }
 
 void FractalEffect::ResizeState(std::int32_t width, std::int32_t height) { SetStateSize(*state, width, height); }
+
+EffectPtr MakeEffect(RandomSource& random) { return EffectPtr(new (std::nothrow) FractalEffect(random)); }
+
+EffectBase* CreateOrDescribe(char* description) {
+  if (description != nullptr) {
+    std::memcpy(description, kDescription, sizeof kDescription);
+    return nullptr;
+  }
+  // The seed is the time in seconds truncated to 32 bits, as srand(time(0)) takes it.
+  return new (std::nothrow) FractalEffect(static_cast<std::uint32_t>(std::time(nullptr)));
+}
 
 }  // namespace vek

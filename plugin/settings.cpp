@@ -21,9 +21,9 @@ void WriteLittleEndian32(unsigned char* bytes, std::uint32_t value) {
 
 SettingsBlob EncodeSettings(std::uint32_t enabled, std::uint32_t color, std::int32_t speed) {
   SettingsBlob blob{};
-  WriteLittleEndian32(blob.data(), enabled);
-  WriteLittleEndian32(blob.data() + kSettingsFieldSize, color);
-  WriteLittleEndian32(blob.data() + 2 * kSettingsFieldSize, static_cast<std::uint32_t>(speed));
+  WriteLittleEndian32(blob.data() + kSettingsEnabledOffset, enabled);
+  WriteLittleEndian32(blob.data() + kSettingsColorOffset, color);
+  WriteLittleEndian32(blob.data() + kSettingsSpeedOffset, static_cast<std::uint32_t>(speed));
   return blob;
 }
 

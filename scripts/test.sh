@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test of the project: installs what is missing, then for each build (native, sanitizers,
 # the Windows cross build whose tests run under Wine, and the fuzzer) configures, builds and runs
-# its tests, and ends with the total "N passed, M failed".
+# its tests, builds once without the presets as a packager would, and ends with the total
+# "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,7 +40,26 @@ run_preset() {
   rm -f "$log"
 }
 
+# A build as a packager makes it, without the presets: Release, warnings left as warnings. It
+# must build; its tests are the native preset's.
+run_plain_build() {
+  local log
+  log=$(mktemp)
+  echo "== plain Release build, no preset"
+  if cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 && cmake --build build/plain -j "$jobs" >>"$log" 2>&1; then
+    grep -E 'warning:' "$log" | sort -u || true
+    echo "plain build: built"
+    passed=$((passed + 1))
+  else
+    cat "$log"
+    echo "plain build: failed"
+    failed=$((failed + 1))
+  fi
+  rm -f "$log"
+}
+
 run_preset native
+run_plain_build
 run_preset sanitize
 run_preset windows
 run_preset fuzz

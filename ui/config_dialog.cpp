@@ -1,15 +1,13 @@
-// The configuration panel on the Windows dialog manager, the common colour chooser and GDI. What
-// each control changes in the effect is in panel_actions; this file carries the Windows calls.
+// The configuration panel on the Windows dialog manager, the common colour chooser and GDI. Each
+// control acts through the effect's control surface; this file carries the Windows calls.
 #include "ui/config_dialog.h"
 
 #include <commdlg.h>
 
 #include <cstdint>
-#include <optional>
 
 #include "plugin/effect.h"
 #include "ui/config_dialog_ids.h"
-#include "ui/panel_actions.h"
 
 namespace vek {
 
@@ -35,7 +33,7 @@ void ChooseSwatchColor(HWND panel, const FractalEffect& effect) {
   chooser.lStructSize = sizeof chooser;
   chooser.hwndOwner = panel;
   chooser.hInstance = nullptr;
-  chooser.rgbResult = SwapColorOrder(effect.color);
+  chooser.rgbResult = effect.GetColor().WindowsOrder();
   chooser.lpCustColors = customColors;
   chooser.Flags = kChooserFlags;
   const bool confirmed = ChooseColorA(&chooser) != 0;
@@ -44,12 +42,14 @@ void ChooseSwatchColor(HWND panel, const FractalEffect& effect) {
   if (dialogEffect == nullptr) {
     return;
   }
-  ApplyColorChoice(*dialogEffect, confirmed ? std::optional<std::uint32_t>{chooser.rgbResult} : std::nullopt);
+  // Confirmed or not, a built state takes the effect's colour.
+  FractalEffect& current = *dialogEffect;
+  current.SetColor(confirmed ? Color::FromWindowsOrder(chooser.rgbResult) : current.GetColor());
   InvalidateRect(GetDlgItem(panel, IDC_COLOR_SWATCH), nullptr, TRUE);
 }
 
 void PaintSwatch(const DRAWITEMSTRUCT& item, const FractalEffect& effect) {
-  const LOGBRUSH solid{BS_SOLID, SwapColorOrder(effect.color), 0};
+  const LOGBRUSH solid{BS_SOLID, effect.GetColor().WindowsOrder(), 0};
   HBRUSH brush = CreateBrushIndirect(&solid);
   HGDIOBJ previous = SelectObject(item.hDC, brush);
   // Outlined with whatever pen the device context holds; the same picture in every item state.
@@ -61,13 +61,15 @@ void PaintSwatch(const DRAWITEMSTRUCT& item, const FractalEffect& effect) {
 void RunControlAction(HWND panel, WORD controlId, FractalEffect& effect) {
   switch (controlId) {
     case IDC_ENABLE:
-      ApplyEnableCheckBox(effect, IsDlgButtonChecked(panel, IDC_ENABLE) != 0);
+      effect.SetEnabled(IsDlgButtonChecked(panel, IDC_ENABLE) != 0);
       break;
     case IDC_COLOR_SWATCH:
       ChooseSwatchColor(panel, effect);
       break;
     case IDC_SPEED:
-      ApplySpeedEntry(effect, GetDlgItemInt(panel, IDC_SPEED, nullptr, FALSE));
+      // The box's unsigned number taken as signed, so that a typed minus sign or a huge value is
+      // refused with the rest.
+      effect.EnterSpeed(static_cast<std::int32_t>(GetDlgItemInt(panel, IDC_SPEED, nullptr, FALSE)));
       break;
     default:
       break;
@@ -102,11 +104,16 @@ INT_PTR CALLBACK ConfigDialogProc(HWND panel, UINT message, WPARAM wParam, LPARA
   }
 }
 
-HWND FractalEffect::OpenConfig(HINSTANCE instance, HWND parent) {
-  // First, because the dialog manager sends WM_INITDIALOG and the speed box's first notifications
-  // before CreateDialogParamA returns.
-  dialogEffect = this;
+namespace {
+
+// The effect passes itself through dialogEffect, set before this call, and not through the initial
+// parameter: the dialog manager sends WM_INITDIALOG before CreateDialogParamA returns.
+HWND OpenPanel(HINSTANCE instance, HWND parent) {
   return CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_CONFIG), parent, &ConfigDialogProc, 0);
 }
+
+}  // namespace
+
+void InstallConfigPanel() { panelOpener = &OpenPanel; }
 
 }  // namespace vek

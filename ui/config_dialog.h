@@ -18,4 +18,8 @@ extern COLORREF customColors[kCustomColorCount];
 // nothing while that is null. TRUE for WM_INITDIALOG, FALSE for every other message.
 INT_PTR CALLBACK ConfigDialogProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Makes every effect's OpenConfig create this panel from template IDD_CONFIG; the library calls it
+// before it hands out the factory, since nothing of the library runs when it is loaded.
+void InstallConfigPanel();
+
 }  // namespace vek

@@ -42,15 +42,17 @@ TEST(Styles, TableHoldsTheExactConstants) {
 }
 
 TEST(Draws, ZeroMagnitudeGivesTheBaseAndStillTakesTheSignDraw) {
+  RandomSource random;
   for (const bool odd : {false, true}) {
     const std::uint32_t seed = SeedForSignedDraw(0, odd);
-    SeedRandom(seed);
-    EXPECT_EQ(DrawSigned(0.7f, 0.3f, 3.0f), static_cast<double>(0.7f));
-    EXPECT_EQ(DrawsTakenSince(seed), 2);
+    random.Seed(seed);
+    EXPECT_EQ(DrawSigned(0.7f, 0.3f, 3.0f, random), static_cast<double>(0.7f));
+    EXPECT_EQ(DrawsTakenSince(seed, random), 2);
   }
 }
 
 TEST(Draws, FullMagnitudeReachesTheSpreadExactly) {
+  RandomSource random;
   struct Case {
     const char* name;
     float base, spread, k;
@@ -60,53 +62,56 @@ TEST(Draws, FullMagnitudeReachesTheSpreadExactly) {
                         {"scale1 of style 1", 0.6f, 0.4f, 3.0f},
                         {"angle degrees", 0.0f, 360.0f, 4.0f}};
   for (const Case& c : cases) {
-    SeedRandom(SeedForSignedDraw(kRandomMax, true));
-    EXPECT_EQ(static_cast<float>(DrawSigned(c.base, c.spread, c.k)),
+    random.Seed(SeedForSignedDraw(kRandomMax, true));
+    EXPECT_EQ(static_cast<float>(DrawSigned(c.base, c.spread, c.k, random)),
               static_cast<float>(static_cast<double>(c.base) + c.spread))
         << c.name;
-    SeedRandom(SeedForSignedDraw(kRandomMax, false));
-    EXPECT_EQ(static_cast<float>(DrawSigned(c.base, c.spread, c.k)),
+    random.Seed(SeedForSignedDraw(kRandomMax, false));
+    EXPECT_EQ(static_cast<float>(DrawSigned(c.base, c.spread, c.k, random)),
               static_cast<float>(static_cast<double>(c.base) - c.spread))
         << c.name;
   }
-  SeedRandom(SeedForSignedDraw(kRandomMax, true));
-  EXPECT_EQ(Bits(static_cast<float>(DrawSigned(0.0f, 0.8f, 4.0f))), 0x3F4CCCCDu);
+  random.Seed(SeedForSignedDraw(kRandomMax, true));
+  EXPECT_EQ(Bits(static_cast<float>(DrawSigned(0.0f, 0.8f, 4.0f, random))), 0x3F4CCCCDu);
 }
 
 TEST(Draws, PositiveTakesOneDrawAndNeverFallsBelowItsBase) {
+  RandomSource random;
   const std::uint32_t seed = 12345;
-  SeedRandom(seed);
+  random.Seed(seed);
   for (int i = 0; i < 1000; ++i) {
-    const double value = DrawPositive(0.0f, 0.4f, 2.0f);
+    const double value = DrawPositive(0.0f, 0.4f, 2.0f, random);
     ASSERT_GE(value, 0.0);
     ASSERT_LE(static_cast<float>(value), 0.4f);
   }
-  EXPECT_EQ(DrawsTakenSince(seed), 1000);
-  SeedRandom(*SeedWhoseDrawsStartWith(kRandomMax, [](const auto&) { return true; }));
-  EXPECT_EQ(static_cast<float>(DrawPositive(0.0f, 0.3f, 2.0f)), 0.3f);
+  EXPECT_EQ(DrawsTakenSince(seed, random), 1000);
+  random.Seed(*SeedWhoseDrawsStartWith(kRandomMax, [](const auto&) { return true; }));
+  EXPECT_EQ(static_cast<float>(DrawPositive(0.0f, 0.3f, 2.0f, random)), 0.3f);
 }
 
 // At u = 0.5 the weight is about 0.64 for k = 4, 0.56 for k = 3 and 0.46 for k = 2.
 TEST(Draws, SkewWeightAtTheMiddleDraw) {
+  RandomSource random;
   struct Case {
     float k;
     double weight;
   };
   for (const Case c : {Case{4.0f, 0.6439}, Case{3.0f, 0.5553}, Case{2.0f, 0.4551}}) {
-    SeedRandom(*SeedWhoseDrawsStartWith(16384, [](const auto&) { return true; }));
-    EXPECT_NEAR(DrawPositive(0.0f, 1.0f, c.k), c.weight, 1e-3) << c.k;
+    random.Seed(*SeedWhoseDrawsStartWith(16384, [](const auto&) { return true; }));
+    EXPECT_NEAR(DrawPositive(0.0f, 1.0f, c.k, random), c.weight, 1e-3) << c.k;
   }
 }
 
 TEST(Records, ElevenDrawsEachWithinTheirRanges) {
+  RandomSource random;
   FractalState state{};
   state.scale1Base = 0.5f;
   state.scale1Spread = 0.4f;
   state.scale2Spread = 0.3f;
   const std::uint32_t seed = 99;
-  SeedRandom(seed);
-  RandomizeRecords(state, state.records.data(), kRecordCount);
-  EXPECT_EQ(DrawsTakenSince(seed), 11 * kRecordCount);
+  random.Seed(seed);
+  RandomizeRecords(state, state.records.data(), kRecordCount, random);
+  EXPECT_EQ(DrawsTakenSince(seed, random), 11 * kRecordCount);
   const float twoPi = static_cast<float>(2 * M_PI);
   for (const TransformRecord& r : state.records) {
     EXPECT_LE(std::fabs(r.originX), 0.8f);
@@ -118,19 +123,20 @@ TEST(Records, ElevenDrawsEachWithinTheirRanges) {
     EXPECT_LE(std::fabs(r.angle1), twoPi);
     EXPECT_LE(std::fabs(r.angle2), twoPi);
   }
-  SeedRandom(seed);
-  RandomizeRecords(state, state.records.data(), 0);
-  EXPECT_EQ(DrawsTakenSince(seed), 0);
+  random.Seed(seed);
+  RandomizeRecords(state, state.records.data(), 0, random);
+  EXPECT_EQ(DrawsTakenSince(seed, random), 0);
 }
 
 TEST(Build, StyleDrawPicksTheRowAndTakes331Draws) {
+  RandomSource random;
   for (std::int32_t r = 0; r < 4; ++r) {
     const auto seed = SeedWhoseDrawsStartWith(r, [](const auto&) { return true; });
     ASSERT_TRUE(seed.has_value());
-    SeedRandom(*seed);
+    random.Seed(*seed);
     FractalState state{};
-    FillState(state, 640, 480, 0x00123456, -1);
-    EXPECT_EQ(DrawsTakenSince(*seed), 331);
+    FillState(state, 640, 480, 0x00123456, -1, random);
+    EXPECT_EQ(DrawsTakenSince(*seed, random), 331);
     EXPECT_EQ(state.count, r + 2);
     EXPECT_EQ(state.depth, kStyles[static_cast<std::size_t>(r)].depth);
     EXPECT_EQ(state.frame, 0);

@@ -26,15 +26,16 @@ bool SameFloats(const TransformRecord* a, const TransformRecord* b, std::int32_t
 class MorphTest : public ::testing::Test {
  protected:
   void BuildWithSpeed(std::int16_t speed, std::uint32_t seed = 7) {
-    SeedRandom(seed);
-    FillState(state, 640, 480, 0x00FFFFFF, speed);
+    random.Seed(seed);
+    FillState(state, 640, 480, 0x00FFFFFF, speed, random);
   }
   // One frame of the cycle without the drawing pass.
   void Frame() {
     InterpolateDrawnSet(state);
-    AdvanceTimeline(state);
+    AdvanceTimeline(state, random);
   }
   const TransformRecord* Drawn() const { return state.Block(RecordBlock::kDrawn); }
+  RandomSource random;
   FractalState state{};
 };
 
@@ -52,7 +53,7 @@ TEST_F(MorphTest, SpeedFiveEndsOnP3AndDrawsItTwice) {
   InterpolateDrawnSet(state);
   EXPECT_TRUE(SameFloats(Drawn(), before.Block(RecordBlock::kP3), state.count));
   const FractalState atEnd = state;
-  AdvanceTimeline(state);
+  AdvanceTimeline(state, random);
   EXPECT_EQ(state.frame, 0);
   InterpolateDrawnSet(state);
   EXPECT_TRUE(SameFloats(Drawn(), atEnd.Block(RecordBlock::kDrawn), state.count));
@@ -66,7 +67,7 @@ TEST_F(MorphTest, SpeedSixEndsShortOfP3AndJumpsToIt) {
   // t = 0.996: the drawn set is close to P3 but not on it.
   InterpolateDrawnSet(state);
   EXPECT_FALSE(SameFloats(Drawn(), before.Block(RecordBlock::kP3), state.count));
-  AdvanceTimeline(state);
+  AdvanceTimeline(state, random);
   EXPECT_EQ(state.frame, 0);
   InterpolateDrawnSet(state);
   EXPECT_TRUE(SameFloats(Drawn(), before.Block(RecordBlock::kP3), state.count));
@@ -78,17 +79,15 @@ TEST_F(MorphTest, RolloverChainsTheSegmentAndDrawsP2ThenP3) {
   for (int i = 0; i < 52; ++i) Frame();
   InterpolateDrawnSet(state);
   const FractalState old = state;
-  // Replay the draws a rollover takes: P2's records, then P3's.
+  // Replay the draws a rollover takes, after the build's: P2's records, then P3's.
   FractalState expected = old;
-  SeedRandom(seed);
-  for (int i = 0; i < 331; ++i) RandomInt();
-  RandomizeRecords(expected, expected.Block(RecordBlock::kP2), expected.count);
-  RandomizeRecords(expected, expected.Block(RecordBlock::kP3), expected.count);
-  SeedRandom(seed);
-  for (int i = 0; i < 331; ++i) RandomInt();
+  RandomSource replay(seed);
+  for (int i = 0; i < 331; ++i) replay.Next();
+  RandomizeRecords(expected, expected.Block(RecordBlock::kP2), expected.count, replay);
+  RandomizeRecords(expected, expected.Block(RecordBlock::kP3), expected.count, replay);
 
-  AdvanceTimeline(state);
-  EXPECT_EQ(DrawsTakenSince(seed), 331 + 22 * state.count);
+  AdvanceTimeline(state, random);
+  EXPECT_EQ(DrawsTakenSince(seed, random), 331 + 22 * state.count);
   EXPECT_EQ(state.frame, 0);
   EXPECT_TRUE(SameRecords(state.Block(RecordBlock::kP0), old.Block(RecordBlock::kP3), state.count));
   EXPECT_TRUE(SameFloats(state.Block(RecordBlock::kP2), expected.Block(RecordBlock::kP2), state.count));
@@ -120,7 +119,7 @@ TEST_F(MorphTest, SpeedRaisedPastTheFrameOvershootsOnceThenRollsOver) {
                             static_cast<float>(s * s * s) * double{b[0]->originX};
     EXPECT_EQ(Drawn()[j].originX, static_cast<float>(expected));
   }
-  AdvanceTimeline(state);
+  AdvanceTimeline(state, random);
   EXPECT_EQ(state.frame, 0);
   EXPECT_TRUE(SameRecords(state.Block(RecordBlock::kP0), before.Block(RecordBlock::kP3), state.count));
 }
@@ -135,7 +134,7 @@ TEST_F(MorphTest, SpeedLoweredMovesBackAlongTheSameSegmentAndLengthensIt) {
   InterpolateDrawnSet(slower);
   InterpolateDrawnSet(reference);
   EXPECT_TRUE(SameFloats(slower.Block(RecordBlock::kDrawn), reference.Block(RecordBlock::kDrawn), state.count));
-  for (int i = 60; i < 200; ++i) AdvanceTimeline(slower);
+  for (int i = 60; i < 200; ++i) AdvanceTimeline(slower, random);
   EXPECT_EQ(slower.frame, 200);
 }
 
@@ -150,7 +149,7 @@ TEST_F(MorphTest, SpeedsBeyondTheRangeRollOverEveryFrame) {
         EXPECT_FALSE(SameFloats(Drawn(), previous, state.count)) << speed;
       }
       std::memcpy(previous, Drawn(), sizeof(TransformRecord) * static_cast<std::size_t>(state.count));
-      AdvanceTimeline(state);
+      AdvanceTimeline(state, random);
       EXPECT_EQ(state.frame, 0) << speed;
     }
   }

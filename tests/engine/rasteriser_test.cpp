@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/morph.h"
-#include "engine/random.h"
+#include "engine/frame_cycle.h"
 #include "tests/support/pass_limits.h"
 #include "tests/support/recording_sink.h"
 
@@ -175,20 +174,15 @@ TEST(DrawAttractor, StoresStayWithinEachStylesMaximumAndTheBudgetIsRestored) {
   const auto& maxStores = testing::kMaxStoresPerPass;
   std::size_t mostSeen[4] = {};
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
-    SeedRandom(seed);
-    FractalState state{};
-    FillState(state, 320, 200, 0x00FFFFFF, 19);
-    const auto style = static_cast<std::size_t>(state.count - 2);
-    DrawPass pass;
+    FractalRun run(seed, 320, 200, 0x00FFFFFF, 19);
+    const auto style = static_cast<std::size_t>(run.state.count - 2);
     for (int frame = 0; frame < 60; ++frame) {
-      InterpolateDrawnSet(state);
       BoundsCheckingSink sink{320, 200};
-      pass.DrawAttractor(state, sink);
+      run.Frame(sink);
       ASSERT_LE(sink.stores, maxStores[style]) << "seed " << seed;
       ASSERT_EQ(sink.strays, 0u) << "seed " << seed;
-      ASSERT_EQ(depthBudget, state.depth);
+      ASSERT_EQ(depthBudget, run.state.depth);
       mostSeen[style] = std::max(mostSeen[style], sink.stores);
-      AdvanceTimeline(state);
     }
   }
   for (std::size_t style = 0; style < 4; ++style) {

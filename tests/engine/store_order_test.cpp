@@ -20,6 +20,7 @@ using testing::RecordingSink;
 using testing::ReferencePlotter;
 
 TEST(StoreOrder, DrawAttractorMatchesTheReferenceStoreForStore) {
+  RandomSource random;
   struct Size {
     std::int32_t width, height;
   };
@@ -33,9 +34,10 @@ TEST(StoreOrder, DrawAttractorMatchesTheReferenceStoreForStore) {
   ReferencePlotter reference;
   for (int seed = 0; seed < kSeeds; ++seed) {
     const Size size = sizes[static_cast<std::size_t>(seed) % std::size(sizes)];
-    SeedRandom(static_cast<std::uint32_t>(seed));
+    random.Seed(static_cast<std::uint32_t>(seed));
     FractalState state{};
-    FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)]);
+    FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)],
+              random);
     DrawPass pass;
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame == kFrames - 1) {
@@ -48,7 +50,7 @@ TEST(StoreOrder, DrawAttractorMatchesTheReferenceStoreForStore) {
       pass.DrawAttractor(state, sink);
       ASSERT_EQ(sink.stores, reference.DrawAttractor(copy)) << "seed " << seed << " frame " << frame;
       ASSERT_EQ(depthBudget, state.depth);
-      AdvanceTimeline(state);
+      AdvanceTimeline(state, random);
     }
   }
 }

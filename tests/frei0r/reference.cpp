@@ -7,25 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/entry.h"
+#include "plugin/effect.h"
 #include "plugin/settings.h"
 #include "tools/frei0r/params.h"
-#include "ui/panel_actions.h"
 
 namespace vek::frei0r::testing {
 namespace {
 
 constexpr std::size_t kBytesPerPixel = 4;
-constexpr int kRedShift = 16;
-constexpr int kGreenShift = 8;
 constexpr std::size_t kBlueByte = 0;
 constexpr std::size_t kGreenByte = 1;
 constexpr std::size_t kRedByte = 2;
 
 void ApplyPanelChange(FractalEffect& effect, const PanelChange& change) {
-  if (change.color.has_value()) ApplyColorChoice(effect, SwapColorOrder(*change.color));
-  if (change.speed.has_value()) ApplySpeedEntry(effect, static_cast<std::uint32_t>(*change.speed));
-  if (change.enabled.has_value()) ApplyEnableCheckBox(effect, *change.enabled);
+  if (change.color.has_value()) effect.SetColor(Color::FromRgb(*change.color));
+  if (change.speed.has_value()) effect.EnterSpeed(*change.speed);
+  if (change.enabled.has_value()) effect.SetEnabled(*change.enabled);
 }
 
 }  // namespace
@@ -35,26 +32,25 @@ std::uint64_t HashBgraFrame(const void* pixels, std::size_t pixelCount) {
   std::vector<std::uint32_t> words(pixelCount);
   for (std::size_t i = 0; i < pixelCount; ++i) {
     const unsigned char* pixel = bytes + i * kBytesPerPixel;
-    words[i] = (std::uint32_t{pixel[kRedByte]} << kRedShift) | (std::uint32_t{pixel[kGreenByte]} << kGreenShift) |
-               pixel[kBlueByte];
+    words[i] = Color::FromChannels(pixel[kRedByte], pixel[kGreenByte], pixel[kBlueByte]).Rgb();
   }
   return vek::testing::HashFrame(words.data(), pixelCount);
 }
 
 std::vector<std::uint64_t> RenderDirect(const DirectRun& run) {
-  EffectBase* effect = CreateSeededEffect(run.seed);
+  RandomSource random(run.seed);
+  const EffectPtr effect = MakeEffect(random);
   const SettingsBlob blob = EncodeSettings(1, run.color, run.speed);
   effect->LoadSettings(blob.data(), kSettingsSize);
   std::size_t frame = 0;
   std::vector<std::uint64_t> hashes =
       vek::testing::HashFrames(run.width, run.height, run.frames, [&](std::uint32_t* pixels) {
         for (const PanelChange& change : run.changes) {
-          if (change.beforeFrame == frame) ApplyPanelChange(*static_cast<FractalEffect*>(effect), change);
+          if (change.beforeFrame == frame) ApplyPanelChange(*effect, change);
         }
         effect->RenderFrame(0, 0, pixels, 0, run.width, run.height);
         ++frame;
       });
-  effect->Destroy(kDestroyFreesMemory);
   return hashes;
 }
 

@@ -45,8 +45,8 @@ struct DirectRun {
   std::vector<PanelChange> changes;
 };
 
-// The hash of every frame an effect from CreateSeededEffect, with the run's settings loaded,
-// draws on black, the panel's changes made through its actions before their frames.
+// The hash of every frame an effect on a source seeded with the run's seed, with the run's
+// settings loaded, draws on black, the panel's changes made through its surface before their frames.
 std::vector<std::uint64_t> RenderDirect(const DirectRun& run);
 
 // A file of tests/golden, read; the test fails if it is missing or malformed.

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/random.h"
-#include "plugin/entry.h"
 #include "tests/support/random_control.h"
 
 namespace vek {
@@ -15,12 +14,11 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0x5A5A5A5A;
 
-// An effect created through the seeded factory, released through slot 0 at the end.
+constexpr std::uint32_t kSeed = 42;
+
+// An effect on its own random source, released through slot 0 at the end.
 class EffectTest : public ::testing::Test {
  protected:
-  ~EffectTest() override {
-    if (base != nullptr) base->Destroy(kDestroyFreesMemory);
-  }
   std::int32_t Render(std::int32_t width, std::int32_t height) {
     frame.assign(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)),
                  kBackground);
@@ -30,22 +28,12 @@ class EffectTest : public ::testing::Test {
     return std::all_of(frame.begin(), frame.end(), [](std::uint32_t p) { return p == kBackground; });
   }
 
-  EffectBase* base = CreateSeededEffect(42);
-  FractalEffect& effect = *static_cast<FractalEffect*>(base);
+  RandomSource random{kSeed};
+  EffectPtr owned = MakeEffect(random);
+  FractalEffect& effect = *owned;
+  EffectBase* base = owned.get();
   std::vector<std::uint32_t> frame;
 };
-
-TEST(Entry, HandsOutTheSameIdentifierAndFactoryEveryTime) {
-  const char* id[2] = {};
-  EffectFactory factory[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(_AVS_APE_RetrFunc(0, &id[i], &factory[i]), 1);
-  }
-  EXPECT_STREQ(id[0], "vek");
-  EXPECT_EQ(id[0], id[1]);
-  EXPECT_EQ(factory[0], factory[1]);
-  EXPECT_EQ(factory[0], &CreateOrDescribe);
-}
 
 TEST(Entry, DescribeModeCopiesExactly17BytesAndCreatesNothing) {
   char buffer[32];
@@ -58,7 +46,7 @@ TEST(Entry, DescribeModeCopiesExactly17BytesAndCreatesNothing) {
 TEST(Entry, CreateModeMakesAFreshUnbuiltEffect) {
   EffectBase* base = CreateOrDescribe(nullptr);
   ASSERT_NE(base, nullptr);
-  const auto& effect = *static_cast<FractalEffect*>(base);
+  const auto& effect = *static_cast<FractalEffect*>(base);  // the factory makes nothing else
   EXPECT_EQ(effect.built, 0u);
   EXPECT_EQ(effect.speed, 6);
   EXPECT_EQ(effect.state, nullptr);
@@ -78,11 +66,9 @@ TEST_F(EffectTest, DisabledFramesTouchNothingAndBuildNothing) {
 }
 
 TEST_F(EffectTest, FirstEnabledFrameBuildsForItsOwnSizeAndDraws) {
-  SeedRandom(42);
-  const std::int32_t expectedCount = RandomBelow(4) + 2;
+  const std::int32_t expectedCount = RandomSource(kSeed).Below(4) + 2;
   effect.color = 0xFF102030;
   effect.speed = 9;
-  SeedRandom(42);
   EXPECT_EQ(Render(640, 480), 0);
   ASSERT_NE(effect.state, nullptr);
   EXPECT_EQ(effect.built, 1u);
@@ -139,8 +125,6 @@ TEST_F(EffectTest, SizeChangeWhileDisabledIsCaughtByTheNextEnabledFrame) {
 FractalState* FailingAllocator() { return nullptr; }
 
 TEST_F(EffectTest, FailedStateAllocationSwitchesTheEffectOffWithoutDrawing) {
-  const std::uint32_t seed = 5;
-  SeedRandom(seed);
   stateAllocator = &FailingAllocator;
   const std::int32_t result = Render(64, 64);
   stateAllocator = &AllocateState;
@@ -149,7 +133,7 @@ TEST_F(EffectTest, FailedStateAllocationSwitchesTheEffectOffWithoutDrawing) {
   EXPECT_EQ(effect.enabled, 0u);
   EXPECT_EQ(effect.built, 0u);
   EXPECT_EQ(effect.state, nullptr);
-  EXPECT_EQ(testing::DrawsTakenSince(seed), 0);  // no draw was taken
+  EXPECT_EQ(testing::DrawsTakenSince(kSeed, random), 0);  // no draw was taken
   // Switched on again, the next frame builds anew.
   effect.enabled = 1;
   EXPECT_EQ(Render(64, 64), 0);

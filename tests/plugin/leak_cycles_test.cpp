@@ -4,14 +4,12 @@
 // that nothing of them is left behind.
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "plugin/effect.h"
-#include "plugin/entry.h"
-#include "plugin/settings.h"
-#include "ui/panel_actions.h"
 
 namespace vek {
 namespace {
@@ -24,9 +22,11 @@ TEST(LeakCycles, CreateBuildRenderSaveDestroyManyTimes) {
   std::array<unsigned char, kSettingsSize> blob{};
   std::vector<std::uint32_t> pixels;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
-    EffectBase* base = CreateSeededEffect(static_cast<std::uint32_t>(cycle));
-    ASSERT_NE(base, nullptr);
-    auto& effect = *static_cast<FractalEffect*>(base);
+    // As the host's factory makes them, on the process-wide random source.
+    auto* made = new (std::nothrow) FractalEffect(static_cast<std::uint32_t>(cycle));
+    ASSERT_NE(made, nullptr);
+    FractalEffect& effect = *made;
+    EffectBase* base = made;
     if (cycle > 0) {
       base->LoadSettings(blob.data(), kSettingsSize);
     }
@@ -35,21 +35,21 @@ TEST(LeakCycles, CreateBuildRenderSaveDestroyManyTimes) {
     pixels.assign(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height + 1), 0);
     switch (cycle % 4) {
       case 0:  // never enabled: nothing is built
-        ApplyEnableCheckBox(effect, false);
+        effect.SetEnabled(false);
         base->RenderFrame(0, 0, pixels.data(), 0, width, height);
-        ApplyEnableCheckBox(effect, true);
+        effect.SetEnabled(true);
         break;
       case 1:  // the state cannot be allocated: the effect switches itself off
         stateAllocator = &FailingAllocator;
         base->RenderFrame(0, 0, pixels.data(), 0, width, height);
         stateAllocator = &AllocateState;
         EXPECT_EQ(effect.enabled, 0u);
-        ApplyEnableCheckBox(effect, true);
+        effect.SetEnabled(true);
         break;
       default:  // built, drawn, resized and reconfigured by the panel
         base->RenderFrame(0, 0, pixels.data(), 0, width, height);
-        ApplySpeedEntry(effect, static_cast<std::uint32_t>(1 + cycle % kMaxPanelSpeed));
-        ApplyColorChoice(effect, static_cast<std::uint32_t>(cycle));
+        effect.EnterSpeed(kMinSpeed + cycle % kMaxSpeed);
+        effect.SetColor(Color::FromWindowsOrder(static_cast<std::uint32_t>(cycle)));
         base->RenderFrame(0, 0, pixels.data(), 0, width + 1, height + 1);
         EXPECT_EQ(effect.built, 1u);
         break;

@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/frame_cycle.h"
 #include "engine/morph.h"
-#include "engine/random.h"
-#include "engine/rasteriser.h"
 #include "plugin/effect.h"
-#include "plugin/entry.h"
 #include "tests/support/pass_limits.h"
-#include "ui/panel_actions.h"
+#include "tests/support/random_control.h"
 
 namespace vek {
 namespace {
@@ -37,40 +35,31 @@ struct CountingSink {
   }
 };
 
-// The first seed whose build picks `style`.
-std::uint32_t SeedForStyle(std::int32_t style) {
-  for (std::uint32_t seed = 0;; ++seed) {
-    SeedRandom(seed);
-    if (RandomBelow(static_cast<std::int32_t>(kStyles.size())) == style) return seed;
-  }
-}
-
 class LongRun : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(LongRun, HundredThousandFramesWithSpeedChangesStayWithinBounds) {
   const std::int32_t style = GetParam();
-  EffectBase* base = CreateSeededEffect(SeedForStyle(style));
-  auto& effect = *static_cast<FractalEffect*>(base);
+  RandomSource effectRandom(testing::SeedForStyle(style));
+  const EffectPtr owned = MakeEffect(effectRandom);
+  FractalEffect& effect = *owned;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  base->RenderFrame(0, 0, pixels.data(), 0, kWidth, kHeight);  // builds the state
+  effect.RenderFrame(0, 0, pixels.data(), 0, kWidth, kHeight);  // builds the state
   FractalState& state = *effect.state;
   ASSERT_EQ(state.count, style + 2);
   const std::size_t maxStores = testing::kMaxStoresPerPass[static_cast<std::size_t>(style)];
 
   std::mt19937 random(static_cast<std::uint32_t>(style));
   std::uniform_int_distribution<int> changeNow(1, kFramesPerSpeedChange);
-  std::uniform_int_distribution<std::uint32_t> entry(0, kMaxPanelSpeed + 1);  // 0 and 20 are refused
+  std::uniform_int_distribution<std::int32_t> entry(kMinSpeed - 1, kMaxSpeed + 1);  // 0 and 20 are refused
   std::size_t mostStores = 0;
   int speedChanges = 0;
   for (int frame = 0; frame < kFrames; ++frame) {
     if (changeNow(random) == 1) {
-      speedChanges += ApplySpeedEntry(effect, entry(random)) ? 1 : 0;
+      speedChanges += effect.EnterSpeed(entry(random)) ? 1 : 0;
     }
     // The frame cycle of RenderFrame, drawn into a sink that counts.
-    InterpolateDrawnSet(state);
     CountingSink sink{kWidth, pixels.size()};
-    effect.pass.DrawAttractor(state, sink);
-    AdvanceTimeline(state);
+    RunFrameInto(state, effect.pass, sink, effectRandom);
     ASSERT_LE(sink.stores, maxStores) << "frame " << frame;
     ASSERT_EQ(sink.strays, 0u) << "frame " << frame;
     ASSERT_EQ(depthBudget, state.depth) << "frame " << frame;
@@ -80,7 +69,6 @@ TEST_P(LongRun, HundredThousandFramesWithSpeedChangesStayWithinBounds) {
   }
   EXPECT_GT(speedChanges, kFrames / kFramesPerSpeedChange / 2);
   EXPECT_GT(mostStores, 0u);
-  base->Destroy(kDestroyFreesMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStyle, LongRun, ::testing::Values(0, 1, 2, 3),

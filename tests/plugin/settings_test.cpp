@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "plugin/effect.h"
-#include "plugin/entry.h"
 
 namespace vek {
 namespace {
@@ -22,15 +21,16 @@ struct Settings {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  ~SettingsTest() override { base->Destroy(kDestroyFreesMemory); }
   void Set(Settings s) {
     effect.enabled = s.enabled;
     effect.color = s.color;
     effect.speed = s.speed;
   }
   Settings Get() const { return {effect.enabled, effect.color, effect.speed}; }
-  EffectBase* base = CreateSeededEffect(1);
-  FractalEffect& effect = *static_cast<FractalEffect*>(base);
+  RandomSource random{1};
+  EffectPtr owned = MakeEffect(random);
+  FractalEffect& effect = *owned;
+  EffectBase* base = owned.get();
 };
 
 TEST_F(SettingsTest, SavesTwelveLittleEndianBytes) {
@@ -91,11 +91,10 @@ TEST_F(SettingsTest, RoundTripsIntoAnotherEffect) {
     Set(s);
     Blob blob{};
     base->SaveSettings(blob.data());
-    EffectBase* other = CreateSeededEffect(2);
+    RandomSource otherRandom{2};
+    const EffectPtr other = MakeEffect(otherRandom);
     other->LoadSettings(blob.data(), kSettingsSize);
-    const auto& o = *static_cast<FractalEffect*>(other);
-    EXPECT_EQ((Settings{o.enabled, o.color, o.speed}), s);
-    other->Destroy(kDestroyFreesMemory);
+    EXPECT_EQ((Settings{other->enabled, other->color, other->speed}), s);
   }
 }
 

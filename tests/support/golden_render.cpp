@@ -1,17 +1,15 @@
 #include "tests/support/golden_render.h"
 
-#include "plugin/entry.h"
+#include "plugin/effect.h"
 
 namespace vek::testing {
 
 std::vector<std::uint64_t> RenderGoldenRun(const GoldenRun& run, std::size_t frames) {
-  EffectBase* effect = CreateSeededEffect(run.seed);
+  RandomSource random(run.seed);
+  const EffectPtr effect = MakeEffect(random);
   effect->LoadSettings(run.settings.data(), static_cast<std::int32_t>(run.settings.size()));
-  std::vector<std::uint64_t> hashes = HashFrames(run.width, run.height, frames, [&](std::uint32_t* pixels) {
-    effect->RenderFrame(0, 0, pixels, 0, run.width, run.height);
-  });
-  effect->Destroy(kDestroyFreesMemory);
-  return hashes;
+  return HashFrames(run.width, run.height, frames,
+                    [&](std::uint32_t* pixels) { effect->RenderFrame(0, 0, pixels, 0, run.width, run.height); });
 }
 
 }  // namespace vek::testing

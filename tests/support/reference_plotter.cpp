@@ -6,8 +6,8 @@
 namespace vek::testing {
 namespace {
 
-constexpr std::int64_t kPlaneHalf = 32768;   // the plane's half extent in Q12 units
-constexpr std::int32_t kSmallStepBits = 15;  // a step is small when no bit above these is set
+constexpr std::int64_t kPlaneHalf = 32768;               // the plane's half extent in Q12 units
+constexpr std::int32_t kSmallStepBits = kLargeStep - 1;  // a step is small when no bit above these is set
 
 }  // namespace
 

@@ -111,17 +111,18 @@ TEST_F(Boundary, EveryOperationPopsItsArgumentsAndKeepsRegistersAtEveryAlignment
       std::initializer_list<std::uint32_t> args;
     };
     const Case cases[] = {
-        {kRenderFrame, {kIgnoredWord, kIgnoredWord, Word(pixels.data()), kIgnoredWord, 16, 16}},
-        {kOpenConfig, {0, 0}},
-        {kGetDescription, {}},
-        {kSaveSettings, {Word(blob.data())}},
-        {kLoadSettings, {Word(blob.data()), static_cast<std::uint32_t>(blob.size())}},
-        {kDestroy, {kFreeMemory}},
+        {Slot::kRenderFrame, {kIgnoredWord, kIgnoredWord, Word(pixels.data()), kIgnoredWord, 16, 16}},
+        {Slot::kOpenConfig, {0, 0}},
+        {Slot::kGetDescription, {}},
+        {Slot::kSaveSettings, {Word(blob.data())}},
+        {Slot::kLoadSettings, {Word(blob.data()), static_cast<std::uint32_t>(blob.size())}},
+        {Slot::kDestroy, {kFreeMemory}},
     };
     for (const Case& c : cases) {
-      const RawCallReport report = CallSlot(object, c.slot, c.args, misalign);
-      EXPECT_EQ(report.popped, kWordSize * c.args.size()) << "slot " << c.slot << " misaligned by " << misalign;
-      EXPECT_TRUE(report.preserved) << "slot " << c.slot << " misaligned by " << misalign;
+      const RawCallReport report = CallSlot(object, static_cast<int>(c.slot), c.args, misalign);
+      EXPECT_EQ(report.popped, kWordSize * c.args.size())
+          << "slot " << static_cast<int>(c.slot) << " misaligned by " << misalign;
+      EXPECT_TRUE(report.preserved) << "slot " << static_cast<int>(c.slot) << " misaligned by " << misalign;
     }
   }
 }

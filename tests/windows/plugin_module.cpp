@@ -99,36 +99,37 @@ HostedEffect::~HostedEffect() {
 }
 
 std::uint32_t HostedEffect::Call(Slot slot, std::initializer_list<std::uint32_t> args) {
-  const RawCallReport report = CallSlot(object_, slot, args, NextMisalignment());
-  EXPECT_EQ(report.popped, kWordSize * args.size()) << "slot " << slot << " must pop its arguments (__thiscall)";
-  EXPECT_TRUE(report.preserved) << "slot " << slot << " changed a register the caller keeps";
+  const RawCallReport report = CallSlot(object_, static_cast<int>(slot), args, NextMisalignment());
+  EXPECT_EQ(report.popped, kWordSize * args.size())
+      << "slot " << static_cast<int>(slot) << " must pop its arguments (__thiscall)";
+  EXPECT_TRUE(report.preserved) << "slot " << static_cast<int>(slot) << " changed a register the caller keeps";
   return report.result;
 }
 
 void* HostedEffect::Destroy() {
-  void* result = FromWord<void>(Call(kDestroy, {kFreeMemory}));
+  void* result = FromWord<void>(Call(Slot::kDestroy, {kFreeMemory}));
   object_ = nullptr;
   return result;
 }
 
 std::int32_t HostedEffect::RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
   return static_cast<std::int32_t>(
-      Call(kRenderFrame, {kIgnoredWord, kIgnoredWord + 1, Word(frame), kIgnoredWord + 2,
-                          static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}));
+      Call(Slot::kRenderFrame, {kIgnoredWord, kIgnoredWord + 1, Word(frame), kIgnoredWord + 2,
+                                static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}));
 }
 
 HWND HostedEffect::OpenConfig(HINSTANCE instance, HWND parent) {
-  return FromWord<HWND__>(Call(kOpenConfig, {Word(instance), Word(parent)}));
+  return FromWord<HWND__>(Call(Slot::kOpenConfig, {Word(instance), Word(parent)}));
 }
 
-const char* HostedEffect::GetDescription() { return FromWord<const char>(Call(kGetDescription, {})); }
+const char* HostedEffect::GetDescription() { return FromWord<const char>(Call(Slot::kGetDescription, {})); }
 
 void HostedEffect::LoadSettings(const unsigned char* data, std::int32_t length) {
-  Call(kLoadSettings, {Word(data), static_cast<std::uint32_t>(length)});
+  Call(Slot::kLoadSettings, {Word(data), static_cast<std::uint32_t>(length)});
 }
 
 std::int32_t HostedEffect::SaveSettings(unsigned char* buffer) {
-  return static_cast<std::int32_t>(Call(kSaveSettings, {Word(buffer)}));
+  return static_cast<std::int32_t>(Call(Slot::kSaveSettings, {Word(buffer)}));
 }
 
 HostedEffect::Settings HostedEffect::Saved() {

@@ -10,18 +10,19 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "plugin/host_abi.h"
+
 namespace vek::host {
 
-// The host's table of effect operations.
-enum Slot : int { kDestroy, kRenderFrame, kOpenConfig, kGetDescription, kLoadSettings, kSaveSettings };
-
-// Bit 0 of the deleting destructor's flags: free the memory.
-inline constexpr std::uint32_t kFreeMemory = 1;
+// The host's table of effect operations, as the plug-in's ABI header orders it; these tests check
+// that order in the built file, call by call.
+using Slot = vek::EffectSlot;
+inline constexpr std::uint32_t kFreeMemory = vek::kDestroyFreesMemory;
 
 // The words the host passes in the arguments the plug-in ignores.
 inline constexpr std::uint32_t kIgnoredWord = 0xC0FFEE00;
 
-inline constexpr std::size_t kDescriptionSize = 17;
+inline constexpr std::size_t kDescriptionSize = sizeof vek::kDescription;
 
 class PluginModule {
  public:

@@ -5,18 +5,17 @@
 #include <mutex>
 #include <new>
 
-#include "plugin/entry.h"
+#include <ctime>
+
 #include "plugin/settings.h"
 #include "tools/frei0r/pixels.h"
-#include "ui/panel_actions.h"
 
 namespace vek::frei0r {
 namespace {
 
-// The engine's random source and recursion budget are process-wide and unlocked, and every new
-// effect reseeds the source. Hosts may run frames of different instances on different threads,
-// so each frame (with the effect's creation on the first one) holds this lock: a build never
-// interleaves with another effect's draws and two drawing passes never run at once.
+// The engine's recursion budget is process-wide and unlocked. Hosts may run frames of different
+// instances on different threads, so each frame holds this lock: two drawing passes never run at
+// once.
 std::mutex& FrameLock() {
   static std::mutex lock;
   return lock;
@@ -37,9 +36,7 @@ Instance* Instance::Create(PluginKind kind, unsigned width, unsigned height) {
 
 Instance::Instance(PluginKind pluginKind, EffectFrame effectFrame) : kind(pluginKind), frame(std::move(effectFrame)) {}
 
-Instance::~Instance() {
-  if (effect != nullptr) effect->Destroy(kDestroyFreesMemory);
-}
+Instance::~Instance() = default;
 
 void Instance::Update(const std::uint32_t* in, std::uint32_t* out) {
   if (out == nullptr || (kind == PluginKind::kFilter && in == nullptr)) return;
@@ -63,9 +60,11 @@ void Instance::Update(const std::uint32_t* in, std::uint32_t* out) {
 }
 
 void Instance::StartDrawing() {
-  if (effect != nullptr) effect->Destroy(kDestroyFreesMemory);
+  effect.reset();
+  // Without a seed, the time in seconds, as the host seeds.
   const std::optional<std::uint32_t> seed = SeedFromText(requested.seedText);
-  effect = seed.has_value() ? CreateSeededEffect(*seed) : CreateOrDescribe(nullptr);
+  random.Seed(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
+  effect = MakeEffect(random);
   if (effect == nullptr) return;
   const SettingsBlob blob = EncodeSettings(requested.enabled ? 1 : 0, requested.color, requested.speed);
   effect->LoadSettings(blob.data(), kSettingsSize);
@@ -73,16 +72,14 @@ void Instance::StartDrawing() {
 }
 
 void Instance::ApplyChangedSettings() {
-  // The factory makes FractalEffects; the panel's actions work on that class.
-  FractalEffect& fractal = *static_cast<FractalEffect*>(effect);
   if (requested.color != applied.color) {
-    ApplyColorChoice(fractal, SwapColorOrder(requested.color));
+    effect->SetColor(Color::FromRgb(requested.color));
   }
   if (requested.speed != applied.speed) {
-    ApplySpeedEntry(fractal, static_cast<std::uint32_t>(requested.speed));
+    effect->EnterSpeed(requested.speed);
   }
   if (requested.enabled != applied.enabled) {
-    ApplyEnableCheckBox(fractal, requested.enabled);
+    effect->SetEnabled(requested.enabled);
   }
   applied = requested;
 }

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugin/effect_base.h"
+#include "engine/random.h"
+#include "plugin/effect.h"
 #include "tools/frei0r/module.h"
 #include "tools/frei0r/params.h"
 
@@ -50,9 +51,10 @@ class Instance {
 
   PluginKind kind;
   EffectFrame frame;
-  Settings requested;            // as the host last set them
-  Settings applied;              // as the effect has them
-  EffectBase* effect = nullptr;  // made at the first frame, when the seed is known
+  Settings requested;   // as the host last set them
+  Settings applied;     // as the effect has them
+  RandomSource random;  // what this instance's effect draws from
+  EffectPtr effect;     // made at the first frame, when the seed is known
 };
 
 }  // namespace vek::frei0r

@@ -5,7 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "ui/panel_actions.h"
+#include "engine/speed.h"
+#include "plugin/color.h"
 
 namespace vek::frei0r {
 namespace {
@@ -24,19 +25,15 @@ constexpr std::array<f0r_param_info_t, kSourceParamCount> kParamInfo = {{
 }};
 
 constexpr int kByteMax = 255;
-constexpr int kRedShift = 16;
-constexpr int kGreenShift = 8;
 constexpr double kTrueFrom = 0.5;
-constexpr std::int32_t kSpeedSteps = kMaxPanelSpeed - kMinPanelSpeed;
+constexpr std::int32_t kSpeedSteps = kMaxSpeed - kMinSpeed;
 
-std::uint32_t ComponentByte(float component) {
+std::uint8_t ComponentByte(float component) {
   if (std::isnan(component)) return 0;
-  return static_cast<std::uint32_t>(std::lround(std::clamp(component, 0.0f, 1.0f) * kByteMax));
+  return static_cast<std::uint8_t>(std::lround(std::clamp(component, 0.0f, 1.0f) * kByteMax));
 }
 
-float ComponentParam(std::uint32_t color, int shift) {
-  return static_cast<float>((color >> shift) & kByteMax) / static_cast<float>(kByteMax);
-}
+float ComponentParam(std::uint8_t channel) { return static_cast<float>(channel) / static_cast<float>(kByteMax); }
 
 }  // namespace
 
@@ -48,19 +45,20 @@ const f0r_param_info_t* FindParamInfo(PluginKind kind, int index) {
 }
 
 std::uint32_t ColorFromParam(const f0r_param_color_t& color) {
-  return (ComponentByte(color.r) << kRedShift) | (ComponentByte(color.g) << kGreenShift) | ComponentByte(color.b);
+  return Color::FromChannels(ComponentByte(color.r), ComponentByte(color.g), ComponentByte(color.b)).Rgb();
 }
 
 f0r_param_color_t ColorToParam(std::uint32_t color) {
-  return {ComponentParam(color, kRedShift), ComponentParam(color, kGreenShift), ComponentParam(color, 0)};
+  const Color channels = Color::FromRgb(color);
+  return {ComponentParam(channels.Red()), ComponentParam(channels.Green()), ComponentParam(channels.Blue())};
 }
 
 std::optional<std::int32_t> SpeedFromParam(double value) {
   if (std::isnan(value)) return std::nullopt;
-  return kMinPanelSpeed + static_cast<std::int32_t>(std::lround(std::clamp(value, 0.0, 1.0) * kSpeedSteps));
+  return kMinSpeed + static_cast<std::int32_t>(std::lround(std::clamp(value, 0.0, 1.0) * kSpeedSteps));
 }
 
-double SpeedToParam(std::int32_t speed) { return static_cast<double>(speed - kMinPanelSpeed) / kSpeedSteps; }
+double SpeedToParam(std::int32_t speed) { return static_cast<double>(speed - kMinSpeed) / kSpeedSteps; }
 
 bool BoolFromParam(double value) { return value >= kTrueFrom; }
 

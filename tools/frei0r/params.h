@@ -22,15 +22,13 @@ int ParamCount(PluginKind kind);
 // The name, type and explanation of a parameter; null for an index the kind does not have.
 const f0r_param_info_t* FindParamInfo(PluginKind kind, int index);
 
-inline constexpr std::uint32_t kDefaultBackground = 0x00000000;
-
 // What the parameters ask of the drawing, in the effect's own terms.
 struct Settings {
-  std::uint32_t color = kDefaultColor;  // 0x00RRGGBB
-  std::int32_t speed = kDefaultSpeed;   // 1..19
-  std::string seedText;                 // as the host gave it; SeedFromText says what it means
+  std::uint32_t color = kDefaultColor.Rgb();  // 0x00RRGGBB
+  std::int32_t speed = kDefaultSpeed;         // 1..19
+  std::string seedText;                       // as the host gave it; SeedFromText says what it means
   bool enabled = true;
-  std::uint32_t background = kDefaultBackground;  // 0x00RRGGBB, source only
+  std::uint32_t background = kDefaultBackground.Rgb();  // 0x00RRGGBB, source only
 };
 
 // Each component clamped to [0, 1] and rounded to 0..255; a NaN component is 0.

@@ -2,19 +2,11 @@
 
 #include <new>
 
-#include "plugin/effect.h"
-#include "plugin/entry.h"
-#include "ui/panel_actions.h"
-
 namespace vek::preview {
-namespace {
 
-FractalEffect& AsFractalEffect(EffectBase& effect) { return static_cast<FractalEffect&>(effect); }
-
-}  // namespace
-
-FrameLoop::EffectHandle FrameLoop::CreateEffect(std::uint32_t seed) {
-  EffectHandle effect(CreateSeededEffect(seed));
+EffectPtr FrameLoop::CreateEffect(std::uint32_t seed) {
+  random_.Seed(seed);
+  EffectPtr effect = MakeEffect(random_);
   if (!effect) {
     throw std::bad_alloc();
   }
@@ -48,17 +40,11 @@ std::span<const std::uint32_t> FrameLoop::RenderNext() {
   return pixels_;
 }
 
-void FrameLoop::ChooseColor(std::uint32_t rgb) {
-  // The chooser hands back Windows order; the panel's action converts it into the effect.
-  ApplyColorChoice(AsFractalEffect(*effect_), SwapColorOrder(rgb));
-}
+void FrameLoop::ChooseColor(std::uint32_t rgb) { effect_->SetColor(vek::Color::FromRgb(rgb)); }
 
-bool FrameLoop::EnterSpeed(std::int32_t speed) {
-  // The panel reads its box as an unsigned number and refuses what is not 1 to 19.
-  return ApplySpeedEntry(AsFractalEffect(*effect_), static_cast<std::uint32_t>(speed));
-}
+bool FrameLoop::EnterSpeed(std::int32_t speed) { return effect_->EnterSpeed(speed); }
 
-void FrameLoop::CheckEnableBox(bool checked) { ApplyEnableCheckBox(AsFractalEffect(*effect_), checked); }
+void FrameLoop::CheckEnableBox(bool checked) { effect_->SetEnabled(checked); }
 
 void FrameLoop::Reseed(std::uint32_t seed) {
   const SettingsBlob settings = SaveSettings();
@@ -74,10 +60,10 @@ SettingsBlob FrameLoop::SaveSettings() const {
   return blob;
 }
 
-std::uint32_t FrameLoop::Color() const { return AsFractalEffect(*effect_).color; }
+std::uint32_t FrameLoop::Color() const { return effect_->GetColor().Rgb(); }
 
-std::int32_t FrameLoop::Speed() const { return AsFractalEffect(*effect_).speed; }
+std::int32_t FrameLoop::Speed() const { return effect_->GetSpeed(); }
 
-bool FrameLoop::Enabled() const { return AsFractalEffect(*effect_).enabled != 0; }
+bool FrameLoop::Enabled() const { return effect_->IsEnabled(); }
 
 }  // namespace vek::preview

@@ -1,4 +1,4 @@
-// The tool's host: one effect made by the plug-in's factory, its frame buffer, and the rule for
+// The tool's host: one effect on the tool's own random source, its frame buffer, and the rule for
 // what old frames become. Every frame goes through the effect's own RenderFrame; settings go in
 // and out through LoadSettings and SaveSettings, and a running effect's colour and speed change
 // only as the configuration panel would change them.
@@ -11,14 +11,12 @@
 #include <span>
 #include <vector>
 
-#include "plugin/effect_base.h"
-#include "plugin/settings.h"
+#include "engine/random.h"
+#include "plugin/effect.h"
 #include "tools/preview/background.h"
 #include "tools/preview/options.h"
 
 namespace vek::preview {
-
-using SettingsBlob = std::array<unsigned char, kSettingsSize>;
 
 struct EffectSetup {
   std::uint32_t seed = 0;
@@ -29,7 +27,7 @@ struct EffectSetup {
 
 class FrameLoop {
  public:
-  // Throws std::bad_alloc when the factory cannot make the effect.
+  // Throws std::bad_alloc when the effect cannot be made.
   FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup);
 
   // Prepares the buffer by the background rule, lets the effect draw one frame and returns the
@@ -41,7 +39,7 @@ class FrameLoop {
   bool EnterSpeed(std::int32_t speed);
   void CheckEnableBox(bool checked);
 
-  // A new effect from the factory with this seed and the current settings, on a clean frame.
+  // A new effect with this seed and the current settings, on a clean frame.
   void Reseed(std::uint32_t seed);
 
   void SetBackgroundRule(BackgroundRule rule) { rule_ = rule; }
@@ -57,18 +55,15 @@ class FrameLoop {
   std::int64_t FramesRendered() const { return framesRendered_; }
 
  private:
-  struct EffectDestroyer {
-    void operator()(EffectBase* effect) const { effect->Destroy(kDestroyFreesMemory); }
-  };
-  using EffectHandle = std::unique_ptr<EffectBase, EffectDestroyer>;
-
-  static EffectHandle CreateEffect(std::uint32_t seed);
+  // A new effect whose random sequence starts at `seed`.
+  EffectPtr CreateEffect(std::uint32_t seed);
 
   FrameSize size_;
   std::uint32_t background_;
   BackgroundRule rule_;
   std::uint32_t seed_;
-  EffectHandle effect_;
+  RandomSource random_;
+  EffectPtr effect_;
   std::vector<std::uint32_t> pixels_;
   std::int64_t framesRendered_ = 0;
 };

@@ -25,8 +25,6 @@
 namespace vek::preview {
 namespace {
 
-constexpr char kProgramName[] = "vek-preview";
-
 std::uint32_t ChooseSeed(const PreviewOptions& options) {
   if (options.seed) {
     return *options.seed;

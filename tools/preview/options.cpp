@@ -6,13 +6,12 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/speed.h"
 #include "tools/preview/frame_name.h"
-#include "ui/panel_actions.h"
 
 namespace vek::preview {
 namespace {
 
-constexpr char kProgramName[] = "vek-preview";
 constexpr int kHexColorDigits = 6;
 constexpr int kHexDigitBits = 4;
 constexpr std::uint32_t kMaxSeed = 0xFFFFFFFF;
@@ -106,8 +105,8 @@ std::optional<FrameSize> ParseSize(std::string_view text) {
   if (cross == std::string_view::npos) {
     return std::nullopt;
   }
-  const auto width = ParseWholeNumber<std::int32_t>(text.substr(0, cross), 1, kMaxFrameSide);
-  const auto height = ParseWholeNumber<std::int32_t>(text.substr(cross + 1), 1, kMaxFrameSide);
+  const auto width = ParseWholeNumber<std::int32_t>(text.substr(0, cross), 1, kMaxPreviewSide);
+  const auto height = ParseWholeNumber<std::int32_t>(text.substr(cross + 1), 1, kMaxPreviewSide);
   if (!width || !height) {
     return std::nullopt;
   }
@@ -166,7 +165,7 @@ std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps) {
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{kDescriptionText, kProgramName};
   app.footer(kFooterText);
-  app.set_version_flag("--version", std::string(kProgramName) + " 1.0.0");
+  app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
 
   std::string seedText, sizeText, framesText, secondsText, fpsText, speedText, colorText, backgroundText;
   std::string settingsPath, saveSettingsPath, outPath;
@@ -233,8 +232,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
                "is not a length; give seconds above 0 and at most 100000000 frames long");
   }
   if (speedOption->count() > 0) {
-    check.Take(ParseWholeNumber<std::int32_t>(speedText, kMinPanelSpeed, kMaxPanelSpeed), options.speed, "--speed",
-               speedText, "is not a speed; give a whole number from 1 to 19");
+    check.Take(ParseWholeNumber<std::int32_t>(speedText, kMinSpeed, kMaxSpeed), options.speed, "--speed", speedText,
+               "is not a speed; give a whole number from 1 to 19");
   }
   if (colorOption->count() > 0) {
     check.Take(ParseColor(colorText), options.color, "--color", colorText,

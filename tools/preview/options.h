@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "plugin/color.h"
+
 namespace vek::preview {
 
 inline constexpr int kExitSuccess = 0;
@@ -15,16 +17,18 @@ inline constexpr int kExitFailure = 1;   // something outside the user's input f
 inline constexpr int kExitBadInput = 2;  // bad command line, settings file or output
 // A signal ends the run with 128 + its number (signal_cleanup.h).
 
+inline constexpr char kProgramName[] = "vek-preview";
+inline constexpr char kVersion[] = VEK_VERSION;  // the project's version, from the build
+
 // The engine draws into any frame up to 65536 pixels a side; the tool keeps one frame buffer of
 // at most 8192 x 8192 pixels (256 MiB) so that a typo in --size cannot exhaust memory.
-inline constexpr std::int32_t kMaxFrameSide = 8192;
+inline constexpr std::int32_t kMaxPreviewSide = 8192;
 inline constexpr std::int32_t kDefaultWidth = 640;
 inline constexpr std::int32_t kDefaultHeight = 480;
 inline constexpr std::int32_t kDefaultFps = 60;
 inline constexpr std::int32_t kMaxFps = 1000;
 inline constexpr std::int64_t kMaxFrames = 100'000'000;
 inline constexpr double kDefaultExportSeconds = 5.0;
-inline constexpr std::uint32_t kDefaultBackground = 0x000000;
 
 struct FrameSize {
   std::int32_t width = kDefaultWidth;
@@ -41,7 +45,7 @@ struct PreviewOptions {
   std::int32_t fps = kDefaultFps;
   std::optional<std::int32_t> speed;   // none: the effect's own (6, or the settings file's)
   std::optional<std::uint32_t> color;  // 0x00RRGGBB; none: the effect's own
-  std::uint32_t background = kDefaultBackground;
+  std::uint32_t background = kDefaultBackground.Rgb();
   bool fade = false;
   std::optional<std::string> settingsPath;
   std::optional<std::string> saveSettingsPath;
@@ -59,7 +63,7 @@ struct ParseOutcome {
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// "WxH" with both sides from 1 to kMaxFrameSide.
+// "WxH" with both sides from 1 to kMaxPreviewSide.
 std::optional<FrameSize> ParseSize(std::string_view text);
 // "#RRGGBB" or "0xRRGGBB", hex digits of either case; the result is 0x00RRGGBB.
 std::optional<std::uint32_t> ParseColor(std::string_view text);

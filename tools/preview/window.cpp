@@ -11,15 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "engine/speed.h"
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
 #include "tools/preview/settings_file.h"
-#include "ui/panel_actions.h"
 
 namespace vek::preview {
 namespace {
 
-constexpr char kTitle[] = "vek-preview";
 constexpr int kBytesPerPixel = 4;
 constexpr Uint32 kPausedPollMilliseconds = 20;
 // The drivers SDL falls back to when no display answers: they "show" a window nobody can see.
@@ -72,7 +71,7 @@ std::uint32_t NextColor(std::uint32_t current) {
 
 std::string Title(const FrameLoop& loop, bool paused) {
   std::ostringstream title;
-  title << kTitle << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
+  title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
         << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
         << (paused ? "  paused" : "");
   return title.str();
@@ -138,7 +137,7 @@ class SettingsSaver {
       if (path_) {
         WriteSettingsFile(*path_, blob, force_);
         force_ = true;  // the file is this session's own now
-        std::fprintf(stderr, "%s: settings saved to '%s'\n", kTitle, path_->c_str());
+        std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, path_->c_str());
         return;
       }
       for (int number = 1;; ++number) {
@@ -146,12 +145,12 @@ class SettingsSaver {
         std::error_code error;
         if (!std::filesystem::exists(name, error)) {
           WriteSettingsFile(name, blob, false);
-          std::fprintf(stderr, "%s: settings saved to '%s'\n", kTitle, name.c_str());
+          std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, name.c_str());
           return;
         }
       }
     } catch (const ExitError& error) {
-      std::fprintf(stderr, "%s: %s\n", kTitle, error.what());  // the window stays open
+      std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());  // the window stays open
     }
   }
 
@@ -177,10 +176,10 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
       state.step = true;
       break;
     case Command::kFaster:
-      loop.EnterSpeed(std::clamp(loop.Speed() + 1, kMinPanelSpeed, kMaxPanelSpeed));
+      loop.EnterSpeed(std::clamp(loop.Speed() + 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kSlower:
-      loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinPanelSpeed, kMaxPanelSpeed));
+      loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kNextColor:
       loop.ChooseColor(NextColor(loop.Color() & kRgbMask));
@@ -209,8 +208,8 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   const SdlVideo video;
   const FrameSize size = loop.Size();
   const FrameSize windowSize = FitOnScreen(size);
-  const auto window = Require(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.width,
-                                               windowSize.height, SDL_WINDOW_RESIZABLE),
+  const auto window = Require(SDL_CreateWindow(kProgramName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               windowSize.width, windowSize.height, SDL_WINDOW_RESIZABLE),
                               "window");
   const auto renderer = Require(SDL_CreateRenderer(window.get(), -1, 0), "renderer");
   SDL_RenderSetLogicalSize(renderer.get(), size.width, size.height);

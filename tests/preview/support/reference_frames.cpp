@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "plugin/entry.h"
+#include "plugin/effect.h"
+#include "plugin/settings.h"
 
 namespace vek::preview::testing {
 
 std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run, int frames) {
-  EffectBase* effect = CreateSeededEffect(run.seed);
+  RandomSource random(run.seed);
+  const EffectPtr effect = MakeEffect(random);
   effect->LoadSettings(run.settings.data(), static_cast<std::int32_t>(run.settings.size()));
   std::vector<std::vector<std::uint32_t>> result;
   std::vector<std::uint32_t> buffer(static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
@@ -19,24 +21,9 @@ std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run,
     }
     result.push_back(buffer);
   }
-  effect->Destroy(kDestroyFreesMemory);
   return result;
 }
 
-std::array<unsigned char, 12> SettingsBlobFor(std::uint32_t color, std::int16_t speed) {
-  const auto speedBits = static_cast<std::uint32_t>(std::int32_t{speed});
-  return {1,
-          0,
-          0,
-          0,
-          static_cast<unsigned char>(color),
-          static_cast<unsigned char>(color >> 8),
-          static_cast<unsigned char>(color >> 16),
-          static_cast<unsigned char>(color >> 24),
-          static_cast<unsigned char>(speedBits),
-          static_cast<unsigned char>(speedBits >> 8),
-          static_cast<unsigned char>(speedBits >> 16),
-          static_cast<unsigned char>(speedBits >> 24)};
-}
+SettingsBlob SettingsBlobFor(std::uint32_t color, std::int16_t speed) { return EncodeSettings(1, color, speed); }
 
 }  // namespace vek::preview::testing

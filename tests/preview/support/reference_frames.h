@@ -2,9 +2,10 @@
 // no preview code in between, to hold the tool's exports against.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "plugin/host_abi.h"
 
 namespace vek::preview::testing {
 
@@ -12,14 +13,14 @@ struct ReferenceRun {
   std::uint32_t seed = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::array<unsigned char, 12> settings{};  // loaded before the first frame
-  std::uint32_t background = 0;              // each frame starts cleared to it
+  SettingsBlob settings{};       // loaded before the first frame
+  std::uint32_t background = 0;  // each frame starts cleared to it
 };
 
 // `frames` frames, 0x00RRGGBB (top bytes cleared).
 std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run, int frames);
 
 // The settings blob for enabled 1, `color` and `speed`, as the host stores it.
-std::array<unsigned char, 12> SettingsBlobFor(std::uint32_t color, std::int16_t speed);
+SettingsBlob SettingsBlobFor(std::uint32_t color, std::int16_t speed);
 
 }  // namespace vek::preview::testing

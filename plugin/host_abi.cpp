@@ -1,4 +1,4 @@
-#include "plugin/effect_base.h"
+#include "plugin/host_abi.h"
 
 #include <new>
 

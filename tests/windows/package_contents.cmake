@@ -1,0 +1,17 @@
+# cmake -DCPACK=... -DCONFIG=.../CPackConfig.cmake -DOUT=dir -DNAME=vek-x.y.z-win32 -P package_contents.cmake
+# Builds the Windows package and fails unless the zip holds exactly vek.ape and its text.
+execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${OUT} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(failed)
+  message(FATAL_ERROR "cpack failed:\n${log}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${OUT}/${NAME}.zip OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OUT}/${NAME}.zip cannot be read:\n${log}")
+endif()
+string(REPLACE "\n" ";" entries "${listing}")
+list(REMOVE_ITEM entries "")
+list(SORT entries)
+if(NOT entries STREQUAL "README.txt;vek.ape")
+  message(FATAL_ERROR "${NAME}.zip holds '${entries}', not README.txt and vek.ape")
+endif()
+message(STATUS "${NAME}.zip: ${entries}")
