@@ -154,27 +154,29 @@ void RemoveEmptyFolders(const char* innermost, int levels) {
   }
 }
 
-// Only calls that are safe in a signal handler.
+// Only calls that are safe in a signal handler. Files first, then the folders that held them,
+// whatever order they were registered in.
 [[noreturn]] void RemoveLeftoversAndExit(int signal) {
   LockSlots();
   bool removedAny = false;
-  for (std::size_t i = slots.size(); i-- > 0;) {
-    Slot& slot = slots[i];
-    if (!slot.used.load(std::memory_order_acquire)) {
-      continue;
-    }
-    removedAny = true;
-    switch (slot.kind) {
-      case Leftover::kFile:
-        unlink(slot.path.data());
-        break;
-      case Leftover::kFolderOfFiles:
-        RemoveFilesIn(slot.path.data());
-        rmdir(slot.path.data());
-        break;
-      case Leftover::kEmptyFolders:
-        RemoveEmptyFolders(slot.path.data(), slot.levels);
-        break;
+  for (const Leftover kind : {Leftover::kFile, Leftover::kFolderOfFiles, Leftover::kEmptyFolders}) {
+    for (Slot& slot : slots) {
+      if (!slot.used.load(std::memory_order_acquire) || slot.kind != kind) {
+        continue;
+      }
+      removedAny = true;
+      switch (kind) {
+        case Leftover::kFile:
+          unlink(slot.path.data());
+          break;
+        case Leftover::kFolderOfFiles:
+          RemoveFilesIn(slot.path.data());
+          rmdir(slot.path.data());
+          break;
+        case Leftover::kEmptyFolders:
+          RemoveEmptyFolders(slot.path.data(), slot.levels);
+          break;
+      }
     }
   }
   WriteText("vek-preview: stopped by ");
