@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints how many frames per second vek-preview renders and encodes, per output kind and frame
-# size: GIF, PNG sequence, Y4M file, Y4M piped into ffmpeg (read, not encoded), and the window under Xvfb (frames
-# unthrottled with --fps 1000). Each figure is the whole run, start-up included.
+# size: GIF, PNG sequence, Y4M file, Y4M to /dev/null (no disk), Y4M piped into ffmpeg (read, not encoded), and the
+# window under Xvfb (frames unthrottled with --fps 1000). Each figure is the whole run, start-up included; exports
+# encode on one thread per core unless VEK_THREADS says otherwise.
 #   bash bench/preview_fps.sh [path/to/vek-preview]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,10 +28,12 @@ measure() {  # kind size command...
 for size in 640x480 1920x1080; do
   n=${frames[$size]}
   common=(--seed 10 --size "$size" --frames "$n" --color '#FF8000')
-  measure "gif" "$size" "$preview" "${common[@]}" --out out.gif
-  measure "gif --fade" "$size" "$preview" "${common[@]}" --fade --out out.gif
-  measure "png sequence" "$size" "$preview" "${common[@]}" --out out/%04d.png
-  measure "y4m file" "$size" "$preview" "${common[@]}" --out out.y4m
-  measure "y4m | ffmpeg" "$size" sh -c "'$preview' $(printf "%q " "${common[@]}") --out - | ffmpeg -v error -i - -f null -"
+  exports=("${common[@]}" ${VEK_THREADS:+--threads "$VEK_THREADS"})
+  measure "gif" "$size" "$preview" "${exports[@]}" --out out.gif
+  measure "gif --fade" "$size" "$preview" "${exports[@]}" --fade --out out.gif
+  measure "png sequence" "$size" "$preview" "${exports[@]}" --out out/%04d.png
+  measure "y4m file" "$size" "$preview" "${exports[@]}" --out out.y4m
+  measure "y4m > /dev/null" "$size" "$preview" "${exports[@]}" --out -
+  measure "y4m | ffmpeg" "$size" sh -c "'$preview' $(printf "%q " "${exports[@]}") --out - | ffmpeg -v error -i - -f null -"
   measure "window (Xvfb)" "$size" xvfb-run -a -s "-screen 0 2048x1280x24" "$preview" "${common[@]}" --fps 1000 --window
 done

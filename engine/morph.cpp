@@ -48,7 +48,7 @@ void InterpolateDrawnSet(FractalState& state) {
 }
 
 void AdvanceTimeline(FractalState& state, RandomSource& random) {
-  const std::int32_t lastFrame = kSegmentScale / state.speed;
+  const std::int32_t lastFrame = LastSegmentFrame(state.speed);
   if (state.frame < lastFrame) {
     ++state.frame;
     return;

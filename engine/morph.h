@@ -12,6 +12,9 @@ namespace vek {
 
 inline constexpr std::int32_t kSegmentScale = 1000;  // t = frame x speed / 1000
 
+// The last frame of a segment at `speed` (above 0); the segment lasts one frame more.
+constexpr std::int32_t LastSegmentFrame(std::int32_t speed) { return kSegmentScale / speed; }
+
 // Writes the drawn set: the segment's point at t = frame x speed x 0.001 (never clamped).
 void InterpolateDrawnSet(FractalState& state);
 

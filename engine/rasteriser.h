@@ -113,8 +113,8 @@ class ScalarPlotter {
 
 template <typename Sink, typename Plot>
 void DrawPass::WithPlotter(Sink& sink, Plot&& plot) const {
-  const FractalState& state = *drawState;
 #if defined(VEK_HAS_Q12_LANES)
+  const FractalState& state = *drawState;
   bool wordsFit = true;
   for (std::int32_t i = 0; i < state.count && wordsFit; ++i) {
     wordsFit = lanes::LanesTakeWords(state.records[static_cast<std::size_t>(i)]);

@@ -12,6 +12,12 @@ while read -r package; do
   fi
 done < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
 
+# Node.js and npm drive the page's tests. Machines that come with Node.js (20 or later, as the
+# tests' browser driver wants) keep theirs; elsewhere Debian's are installed.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then

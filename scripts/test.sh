@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test of the project: installs what is missing, then for each build (native, sanitizers,
-# the Windows cross build whose tests run under Wine, and the fuzzer) configures, builds and runs
+# the Windows cross build whose tests run under Wine, the fuzzer, and the WebAssembly page whose
+# tests run in headless Chromium) configures, builds and runs
 # its tests, builds once without the presets as a packager would, and ends with the total
 # "N passed, M failed".
 set -uo pipefail
@@ -63,6 +64,7 @@ run_plain_build
 run_preset sanitize
 run_preset windows
 run_preset fuzz
+run_preset web
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -18,7 +18,8 @@ constexpr std::size_t kReadChunk = 1 << 16;
 // sanitizer build, the sanitizer runtime preloaded. ffmpeg's own allocations are not the modules'
 // concern, so leak checking is off in the child; every other finding still ends it.
 std::vector<std::string> ChildEnvironment() {
-  std::vector<std::string> variables = {std::string("FREI0R_PATH=") + VEK_FREI0R_MODULE_DIR};
+  std::vector<std::string> variables = {std::string("FREI0R_PATH=") + VEK_FREI0R_MODULE_DIR,
+                                        std::string("GST_REGISTRY=") + VEK_GST_REGISTRY};
   const std::string preload = VEK_FFMPEG_PRELOAD;
   if (!preload.empty()) {
     variables.push_back("LD_PRELOAD=" + preload);
@@ -27,7 +28,9 @@ std::vector<std::string> ChildEnvironment() {
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string entry = *variable;
     const std::string name = entry.substr(0, entry.find('=') + 1);
-    if (name != "FREI0R_PATH=" && name != "LD_PRELOAD=" && name != "ASAN_OPTIONS=") variables.push_back(entry);
+    if (name != "FREI0R_PATH=" && name != "GST_REGISTRY=" && name != "LD_PRELOAD=" && name != "ASAN_OPTIONS=") {
+      variables.push_back(entry);
+    }
   }
   return variables;
 }
@@ -109,6 +112,13 @@ ProgramResult RunFfmpeg(const std::vector<std::string>& arguments, std::size_t f
 
 ProgramResult RunFfprobe(const std::vector<std::string>& arguments) {
   return RunProgram(VEK_FFPROBE, arguments, 0, nullptr);
+}
+
+ProgramResult RunGstLaunch(const std::vector<std::string>& elements, std::size_t frameBytes,
+                           const FrameHandler& onFrame) {
+  std::vector<std::string> all = {"-q"};
+  all.insert(all.end(), elements.begin(), elements.end());
+  return RunProgram(VEK_GST_LAUNCH, all, frameBytes, onFrame);
 }
 
 }  // namespace vek::frei0r::testing

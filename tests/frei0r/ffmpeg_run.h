@@ -1,5 +1,6 @@
-// Runs the real ffmpeg and ffprobe, with FREI0R_PATH pointing at the built modules, and hands
-// what ffmpeg writes to its standard output over frame by frame, so long runs need no storage.
+// Runs the real ffmpeg, ffprobe and GStreamer's gst-launch-1.0, with FREI0R_PATH pointing at the
+// built modules, and hands what they write to their standard output over frame by frame, so long
+// runs need no storage.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +27,10 @@ ProgramResult RunFfmpeg(const std::vector<std::string>& arguments, std::size_t f
 
 // ffprobe with `arguments`; its standard output kept whole.
 ProgramResult RunFfprobe(const std::vector<std::string>& arguments);
+
+// gst-launch-1.0, quiet, with the pipeline `elements` (one argument each, "!" between them), on
+// a plugin registry of the build's own, so that the machine's cache is neither used nor changed.
+ProgramResult RunGstLaunch(const std::vector<std::string>& elements, std::size_t frameBytes,
+                           const FrameHandler& onFrame);
 
 }  // namespace vek::frei0r::testing

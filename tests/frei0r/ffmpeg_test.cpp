@@ -31,10 +31,15 @@ std::string Size(std::int32_t width, std::int32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The lavfi graph of the source module with its parameters, 25 frames a second.
-std::string SourceGraph(std::int32_t width, std::int32_t height, const std::vector<std::string>& params) {
-  return "frei0r_src=size=" + Size(width, height) +
-         ":framerate=25:filter_name=vek_source:filter_params=" + Join(params, "|");
+// The tests run at the plugins' default host rate, 60 frames a second, so that frame k of a run
+// is host frame k.
+constexpr int kRate = 60;
+
+// The lavfi graph of the source module with its parameters.
+std::string SourceGraph(std::int32_t width, std::int32_t height, const std::vector<std::string>& params,
+                        int rate = kRate) {
+  return "frei0r_src=size=" + Size(width, height) + ":framerate=" + std::to_string(rate) +
+         ":filter_name=vek_source:filter_params=" + Join(params, "|");
 }
 
 std::string FilterGraph(const std::vector<std::string>& params) {
@@ -42,7 +47,7 @@ std::string FilterGraph(const std::vector<std::string>& params) {
 }
 
 std::string BlackInput(std::int32_t width, std::int32_t height) {
-  return "color=c=black:s=" + Size(width, height) + ":r=25,format=bgra";
+  return "color=c=black:s=" + Size(width, height) + ":r=" + std::to_string(kRate) + ",format=bgra";
 }
 
 // Arguments that write `frames` frames of BGRA pixels to the standard output.
@@ -120,7 +125,7 @@ TEST(Ffmpeg, FilterOverBlackFramesGivesTheGoldenFrames) {
 }
 
 TEST(Ffmpeg, ASeedGivesTheFramesOfADirectRun) {
-  const DirectRun run{12345, 160, 128, 0x0012AB34, kFastSpeed, 2 * kFirstSegmentAtFastSpeed + 10, {}};
+  const DirectRun run{12345, 160, 128, 0x0012AB34, kFastSpeed, 2 * kFirstSegmentAtFastSpeed + 10};
   const auto graph = SourceGraph(run.width, run.height, {ColorText(run.color), SpeedText(run.speed), "12345"});
   const HashedRun ffmpeg =
       RunHashed(Concat({"-f", "lavfi", "-i", graph}, RawFrames(run.frames)), run.width, run.height);
@@ -173,7 +178,7 @@ TEST(Ffmpeg, FilterDrawsOverVideoAndLeavesTheRestAsItCame) {
   constexpr std::int32_t kHeight = 240;
   constexpr std::size_t kFrames = 30;
   constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
-  const std::vector<std::string> video = {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25,format=bgra"};
+  const std::vector<std::string> video = {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=60,format=bgra"};
   std::vector<std::vector<std::uint32_t>> incoming;
   RunFfmpeg(Concat(video, RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
             [&](std::size_t, const unsigned char* frame) { incoming.push_back(Pixels(frame, kPixels)); });
@@ -202,10 +207,11 @@ TEST(Ffmpeg, FilterDrawsOverVideoAndLeavesTheRestAsItCame) {
   }
 }
 
-TEST(Ffmpeg, CommandsBetweenFramesReachTheRunningDrawingAsThePanelsChangesWould) {
-  // At 25 frames a second, the commands at 0.4 s, 1.2 s and 1.6 s come before frames 10, 30, 40.
-  DirectRun run{5, 160, 128, kRed, kFastSpeed, 80, {}};
-  run.changes = {{10, kGreen, 3, {}}, {30, {}, {}, false}, {40, {}, {}, true}};
+TEST(Ffmpeg, CommandsTakeEffectAtTheirFrameAndSpeedMovesTheTimelineAsIfItHadHeldSinceTheStart) {
+  // At 60 frames a second, the commands at 0.4 s, 1.2 s and 1.6 s come before frames 24, 72, 96.
+  const DirectRun run{5, 160, 128, kRed, kFastSpeed, 110};
+  const std::vector<SettingsFrom> steps = {
+      {0, kRed, kFastSpeed, true}, {24, kGreen, 3, true}, {72, kGreen, 3, false}, {96, kGreen, 3, true}};
   const std::string green = ColorText(kGreen);
   const std::string slow = SpeedText(3);
   const std::string commands = "sendcmd=c='0.4 frei0r filter_params " + green + "|" + slow + ";" +
@@ -217,27 +223,44 @@ TEST(Ffmpeg, CommandsBetweenFramesReachTheRunningDrawingAsThePanelsChangesWould)
                        RawFrames(run.frames)),
                 run.width, run.height);
   ASSERT_EQ(ffmpeg.result.exitCode, 0) << ffmpeg.result.errors;
-  EXPECT_EQ(ffmpeg.hashes, RenderDirect(run));
+  EXPECT_EQ(ffmpeg.hashes, RenderTimeDriven(run, steps));
 }
 
-TEST(Ffmpeg, TwoInstancesInOneGraphEachDrawTheirOwnTheSameEveryRun) {
-  // Both instances share the module's random source: each one's first segment is its own
-  // drawing alone, both go on drawing in their colours, and the graph renders the same each run.
+TEST(Ffmpeg, AtHalfTheHostRateFrameKIsFrameTwoKOfTheFullRate) {
+  constexpr std::int32_t kWidth = 160;
+  constexpr std::int32_t kHeight = 96;
+  constexpr std::size_t kFrames = 40;
+  for (const char* fade : {"n", "y"}) {
+    const std::vector<std::string> params = {ColorText(kOrange), SpeedText(kFastSpeed), "21", "y", "0x000080", fade};
+    const HashedRun full = RunHashed(
+        Concat({"-f", "lavfi", "-i", SourceGraph(kWidth, kHeight, params)}, RawFrames(2 * kFrames)), kWidth, kHeight);
+    const HashedRun half =
+        RunHashed(Concat({"-f", "lavfi", "-i", SourceGraph(kWidth, kHeight, params, kRate / 2)}, RawFrames(kFrames)),
+                  kWidth, kHeight);
+    ASSERT_EQ(full.result.exitCode, 0) << full.result.errors;
+    ASSERT_EQ(half.result.exitCode, 0) << half.result.errors;
+    ASSERT_EQ(half.hashes.size(), kFrames);
+    for (std::size_t k = 0; k < kFrames; ++k) {
+      EXPECT_EQ(half.hashes[k], full.hashes[2 * k]) << "frame " << k << ", fade " << fade;
+    }
+  }
+}
+
+TEST(Ffmpeg, TwoInstancesInOneGraphEachGiveWhatTheyGiveAloneTheSameEveryRun) {
   constexpr std::int32_t kWidth = 160;
   constexpr std::int32_t kHeight = 128;
   constexpr std::size_t kFrames = 2 * kFirstSegmentAtFastSpeed + 10;
   constexpr std::size_t kHalf = static_cast<std::size_t>(kWidth) * kHeight;
-  const DirectRun left{3, kWidth, kHeight, kRed, kFastSpeed, kFirstSegmentAtFastSpeed, {}};
-  const DirectRun right{1, kWidth, kHeight, kGreen, kFastSpeed, kFirstSegmentAtFastSpeed, {}};
-  const std::string graph = SourceGraph(kWidth, kHeight, {ColorText(kRed), SpeedText(kFastSpeed), "3"}) + "[a];" +
-                            SourceGraph(kWidth, kHeight, {ColorText(kGreen), SpeedText(kFastSpeed), "1"}) +
-                            "[b];[a][b]hstack";
+  const std::vector<std::string> leftParams = {ColorText(kRed), SpeedText(kFastSpeed), "3"};
+  const std::vector<std::string> rightParams = {ColorText(kGreen), SpeedText(kFastSpeed), "1", "y", "0x000000", "y"};
+  const std::string graph = SourceGraph(kWidth, kHeight, leftParams) + "[a];" +
+                            SourceGraph(kWidth, kHeight, rightParams) + "[b];[a][b]hstack";
   // The hashes of the left and the right half of every frame.
   const auto renderHalves = [&] {
     std::vector<std::uint64_t> hashes[2];
     const ProgramResult result = RunFfmpeg(
         Concat({"-filter_complex", graph}, RawFrames(kFrames)), FrameBytes(2 * kWidth, kHeight),
-        [&](std::size_t index, const unsigned char* frame) {
+        [&](std::size_t, const unsigned char* frame) {
           std::vector<std::uint32_t> halves[2] = {std::vector<std::uint32_t>(kHalf), std::vector<std::uint32_t>(kHalf)};
           const std::vector<std::uint32_t> both = Pixels(frame, 2 * kHalf);
           for (std::size_t row = 0; row < static_cast<std::size_t>(kHeight); ++row) {
@@ -246,8 +269,6 @@ TEST(Ffmpeg, TwoInstancesInOneGraphEachDrawTheirOwnTheSameEveryRun) {
               std::copy(from, from + kWidth, halves[half].begin() + static_cast<std::ptrdiff_t>(row * kWidth));
             }
           }
-          EXPECT_NE(std::count(halves[0].begin(), halves[0].end(), OpaqueBgraPixel(kRed)), 0) << index;
-          EXPECT_NE(std::count(halves[1].begin(), halves[1].end(), OpaqueBgraPixel(kGreen)), 0) << index;
           for (std::size_t half = 0; half < 2; ++half) {
             hashes[half].push_back(HashBgraFrame(halves[half].data(), kHalf));
           }
@@ -256,13 +277,18 @@ TEST(Ffmpeg, TwoInstancesInOneGraphEachDrawTheirOwnTheSameEveryRun) {
     EXPECT_EQ(result.frames, kFrames);
     return std::vector<std::vector<std::uint64_t>>{hashes[0], hashes[1]};
   };
+  const auto alone = [&](const std::vector<std::string>& params) {
+    const HashedRun run = RunHashed(
+        Concat({"-f", "lavfi", "-i", SourceGraph(kWidth, kHeight, params)}, RawFrames(kFrames)), kWidth, kHeight);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.errors;
+    return run.hashes;
+  };
   const auto first = renderHalves();
   EXPECT_EQ(renderHalves(), first);
-  ASSERT_EQ(first[0].size(), kFrames);
-  EXPECT_EQ(std::vector<std::uint64_t>(first[0].begin(), first[0].begin() + kFirstSegmentAtFastSpeed),
-            RenderDirect(left));
-  EXPECT_EQ(std::vector<std::uint64_t>(first[1].begin(), first[1].begin() + kFirstSegmentAtFastSpeed),
-            RenderDirect(right));
+  EXPECT_EQ(first[0], alone(leftParams));
+  EXPECT_EQ(first[1], alone(rightParams));
+  EXPECT_EQ(first[0], RenderDirect({3, kWidth, kHeight, kRed, kFastSpeed, kFrames}));
+  EXPECT_EQ(first[1], RenderDirect({1, kWidth, kHeight, kGreen, kFastSpeed, kFrames, true}));
 }
 
 TEST(Ffmpeg, BadParametersAreReportedByFfmpegWhichExitsCleanly) {
@@ -280,7 +306,7 @@ TEST(Ffmpeg, BadParametersAreReportedByFfmpegWhichExitsCleanly) {
        "Invalid value '0xZZ' for parameter 'background'"},
       {{"-f", "lavfi", "-i", BlackInput(64, 48), "-vf", FilterGraph({"red", "1/2"})},
        "Invalid value '1/2' for parameter 'speed'"},
-      {{"-f", "lavfi", "-i", "frei0r_src=size=64x48:framerate=25:filter_name=vek_none"},
+      {{"-f", "lavfi", "-i", "frei0r_src=size=64x48:framerate=60:filter_name=vek_none"},
        "Could not find module 'vek_none'"},
   };
   for (const Case& c : cases) {
@@ -293,14 +319,15 @@ TEST(Ffmpeg, BadParametersAreReportedByFfmpegWhichExitsCleanly) {
 }
 
 TEST(Ffmpeg, OddButWellFormedParametersStillRender) {
-  // Clamped colours and speeds, a NaN speed (ignored), seeds that are no number (the time),
-  // empty values and more values than parameters.
+  // Clamped colours and speeds, a NaN speed (ignored), seeds that are no number (the default),
+  // host rates that are none (60), empty values and more values than parameters.
   const std::vector<std::vector<std::string>> cases = {
       {"0xff8000", "nan", "abc", "y", "red"},
       {"2/-1/nan", "-inf", "-5"},
       {"red", "1e300", "4294967296"},
       {"red", "", ""},
-      {"red", "0.5", "1", "y", "blue", "extra", "more"},
+      {"red", "0.5", "time", "y", "blue", "y", "0", "more"},
+      {"red", "0.5", "1", "y", "blue", "n", "1e9"},
   };
   for (const auto& params : cases) {
     const ProgramResult result = RunFfmpeg(Concat({"-f", "lavfi", "-i", SourceGraph(64, 48, params)}, RawFrames(5)),
@@ -328,7 +355,7 @@ TEST(Ffmpeg, ReadmeCommandsRenderAnMp4AndDrawOverIt) {
     const auto fields = ProbeVideo(file);
     EXPECT_EQ(fields.at("width"), "320") << file;
     EXPECT_EQ(fields.at("height"), "240") << file;
-    EXPECT_EQ(fields.at("nb_read_frames"), "50") << file;
+    EXPECT_EQ(fields.at("nb_read_frames"), "120") << file;
   }
   std::filesystem::remove_all(directory);
 }

@@ -78,6 +78,8 @@ std::string HostedInstance::GetText(int index) const {
   return value == nullptr ? "<null>" : value;
 }
 
-void HostedInstance::Update(const std::uint32_t* in, std::uint32_t* out) { module.update(instance, 0.0, in, out); }
+void HostedInstance::Update(double seconds, const std::uint32_t* in, std::uint32_t* out) {
+  module.update(instance, seconds, in, out);
+}
 
 }  // namespace vek::frei0r::testing

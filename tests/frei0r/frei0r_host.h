@@ -55,7 +55,8 @@ class HostedInstance {
   double GetDouble(int index) const;
   std::string GetText(int index) const;
 
-  void Update(const std::uint32_t* in, std::uint32_t* out);
+  // The frame on show at `seconds` on the host's timeline.
+  void Update(double seconds, const std::uint32_t* in, std::uint32_t* out);
 
  private:
   const Module& module;

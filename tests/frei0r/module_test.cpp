@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -33,15 +34,25 @@ constexpr std::size_t kTwoSegmentsAtFastSpeed = 2 * kFirstSegmentAtFastSpeed + 1
 
 using Frame = std::vector<std::uint32_t>;
 
-// Sets colour, speed and seed and renders `frames` frames, returning each frame's hash.
-std::vector<std::uint64_t> RenderHashes(HostedInstance& instance, std::size_t frames, const Frame* input = nullptr) {
+// The host's default timeline: frame f is on show from f / 60 s (the nearest frame is taken).
+constexpr double kHostRate = 60.0;
+double TimeOf(std::size_t frame) { return static_cast<double>(frame) / kHostRate; }
+
+// The hash of each of the frames from `first` on, played forward.
+std::vector<std::uint64_t> RenderHashes(HostedInstance& instance, std::size_t frames, std::size_t first = 0) {
   Frame out(kPixels);
   std::vector<std::uint64_t> hashes;
-  for (std::size_t i = 0; i < frames; ++i) {
-    instance.Update(input == nullptr ? nullptr : input->data(), out.data());
+  for (std::size_t i = first; i < first + frames; ++i) {
+    instance.Update(TimeOf(i), nullptr, out.data());
     hashes.push_back(HashBgraFrame(out.data(), kPixels));
   }
   return hashes;
+}
+
+std::uint64_t HashAt(HostedInstance& instance, double seconds) {
+  Frame out(kPixels);
+  instance.Update(seconds, nullptr, out.data());
+  return HashBgraFrame(out.data(), kPixels);
 }
 
 void Configure(HostedInstance& instance, std::uint32_t color, std::int32_t speed, const char* seed) {
@@ -66,31 +77,40 @@ TEST(Module, DescribesItselfToTheHost) {
     const Module* module;
     int type;
     const char* name;
-    int params;
+    std::vector<const char*> names;
+    std::vector<int> types;
   };
-  const Case cases[] = {{&SourceModule(), F0R_PLUGIN_TYPE_SOURCE, "vek source", 5},
-                        {&FilterModule(), F0R_PLUGIN_TYPE_FILTER, "vek filter", 4}};
-  const char* names[] = {"color", "speed", "seed", "enable", "background"};
-  const int types[] = {F0R_PARAM_COLOR, F0R_PARAM_DOUBLE, F0R_PARAM_STRING, F0R_PARAM_BOOL, F0R_PARAM_COLOR};
+  const Case cases[] = {{&SourceModule(),
+                         F0R_PLUGIN_TYPE_SOURCE,
+                         "vek source",
+                         {"color", "speed", "seed", "enable", "background", "fade", "host_rate"},
+                         {F0R_PARAM_COLOR, F0R_PARAM_DOUBLE, F0R_PARAM_STRING, F0R_PARAM_BOOL, F0R_PARAM_COLOR,
+                          F0R_PARAM_BOOL, F0R_PARAM_STRING}},
+                        {&FilterModule(),
+                         F0R_PLUGIN_TYPE_FILTER,
+                         "vek filter",
+                         {"color", "speed", "seed", "enable", "host_rate"},
+                         {F0R_PARAM_COLOR, F0R_PARAM_DOUBLE, F0R_PARAM_STRING, F0R_PARAM_BOOL, F0R_PARAM_STRING}}};
   for (const Case& c : cases) {
     ASSERT_TRUE(c.module->Loaded()) << c.name;
+    const int params = static_cast<int>(c.names.size());
     f0r_plugin_info_t info{};
     c.module->getPluginInfo(&info);
     EXPECT_STREQ(info.name, c.name);
     EXPECT_EQ(info.plugin_type, c.type);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_BGRA8888);
     EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
-    EXPECT_EQ(info.num_params, c.params);
+    EXPECT_EQ(info.num_params, params);
     EXPECT_NE(info.author, nullptr);
     EXPECT_NE(info.explanation, nullptr);
-    for (int index = 0; index < c.params; ++index) {
+    for (int index = 0; index < params; ++index) {
       f0r_param_info_t param{};
       c.module->getParamInfo(&param, index);
-      EXPECT_STREQ(param.name, names[index]);
-      EXPECT_EQ(param.type, types[index]);
+      EXPECT_STREQ(param.name, c.names[static_cast<std::size_t>(index)]);
+      EXPECT_EQ(param.type, c.types[static_cast<std::size_t>(index)]);
       EXPECT_NE(param.explanation, nullptr);
     }
-    for (const int outside : {-1, c.params, INT_MAX}) {
+    for (const int outside : {-1, params, INT_MAX}) {
       f0r_param_info_t untouched{"untouched", -1, nullptr};
       c.module->getParamInfo(&untouched, outside);
       EXPECT_STREQ(untouched.name, "untouched") << outside;
@@ -103,12 +123,15 @@ TEST(Module, DescribesItselfToTheHost) {
 TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   HostedInstance source(SourceModule(), kWidth, kHeight);
   ASSERT_TRUE(source.Constructed());
+  const int hostRate = HostRateParam(PluginKind::kSource);
   const f0r_param_color_t white = source.GetColor(kColorParam);
   EXPECT_EQ(ColorFromParam(white), 0x00FFFFFFu);
   EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)), 0x00000000u);
   EXPECT_DOUBLE_EQ(source.GetDouble(kSpeedParam), 5.0 / 18);
-  EXPECT_EQ(source.GetText(kSeedParam), "");
+  EXPECT_EQ(source.GetText(kSeedParam), "10");
   EXPECT_EQ(source.GetDouble(kEnableParam), 1.0);
+  EXPECT_EQ(source.GetDouble(kFadeParam), 0.0);
+  EXPECT_EQ(source.GetText(hostRate), "60");
 
   source.SetColor(kColorParam, 0x0012AB34);
   source.SetDouble(kSpeedParam, 0.5);
@@ -116,14 +139,18 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   source.SetText(kSeedParam, "42");
   source.SetDouble(kEnableParam, 0.25);
   source.SetColor(kBackgroundParam, kNavy);
-  source.SetDouble(5, 1.0);         // no such parameter
-  source.Update(nullptr, nullptr);  // no frame to write: nothing happens
+  source.SetBool(kFadeParam, true);
+  source.SetText(hostRate, "25");
+  source.SetDouble(7, 1.0);              // no such parameter
+  source.Update(0.0, nullptr, nullptr);  // no frame to write: nothing happens
   EXPECT_EQ(ColorFromParam(source.GetColor(kColorParam)), 0x0012AB34u);
   EXPECT_DOUBLE_EQ(source.GetDouble(kSpeedParam), 0.5);
   EXPECT_EQ(source.GetText(kSeedParam), "42");
   EXPECT_EQ(source.GetDouble(kEnableParam), 0.0);
   EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)), kNavy);
-  EXPECT_EQ(source.GetDouble(5), -1.0);  // left as the host's sentinel
+  EXPECT_EQ(source.GetDouble(kFadeParam), 1.0);
+  EXPECT_EQ(source.GetText(hostRate), "25");
+  EXPECT_EQ(source.GetDouble(7), -1.0);  // left as the host's sentinel
 
   // Null instances and values are ignored rather than followed.
   SourceModule().setParamValue(source.Get(), nullptr, kColorParam);
@@ -134,8 +161,9 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   SourceModule().getPluginInfo(nullptr);
   SourceModule().getParamInfo(nullptr, 0);
   HostedInstance filter(FilterModule(), kWidth, kHeight);
+  EXPECT_EQ(filter.GetText(HostRateParam(PluginKind::kFilter)), "60");
   Frame out(kPixels, 0x12345678);
-  filter.Update(nullptr, out.data());  // a filter without its input frame writes nothing
+  filter.Update(0.0, nullptr, out.data());  // a filter without its input frame writes nothing
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint32_t p) { return p == 0x12345678; }));
 }
 
@@ -160,31 +188,39 @@ TEST(Instance, ConstructsForEverySizeTheHostInterfaceCarriesAndWritesOnlyItsFram
   constexpr int kFrames = 3;
   for (const Case& c : cases) {
     for (const Module* module : {&SourceModule(), &FilterModule()}) {
-      HostedInstance instance(*module, c.width, c.height);
-      ASSERT_EQ(instance.Constructed(), c.constructs) << c.width << 'x' << c.height;
-      if (!c.constructs) continue;
-      instance.SetColor(kColorParam, kOrange);
-      instance.SetColor(kBackgroundParam, kNavy);
-      const std::size_t pixels = std::size_t{c.width} * c.height;
-      const Frame in(pixels, OpaqueBgraPixel(kNavy));
-      Frame out(pixels + kGuard, kGuardWord);
-      bool colourSeen = false;
-      for (int frame = 0; frame < kFrames; ++frame) {
-        instance.Update(in.data(), out.data());
-        for (std::size_t i = 0; i < pixels; ++i) {
-          ASSERT_TRUE(out[i] == OpaqueBgraPixel(kNavy) || out[i] == OpaqueBgraPixel(kOrange)) << i;
-          colourSeen = colourSeen || out[i] == OpaqueBgraPixel(kOrange);
+      for (const bool fade : {false, true}) {
+        HostedInstance instance(*module, c.width, c.height);
+        ASSERT_EQ(instance.Constructed(), c.constructs) << c.width << 'x' << c.height;
+        if (!c.constructs) continue;
+        instance.SetColor(kColorParam, kOrange);
+        instance.SetColor(kBackgroundParam, kNavy);
+        if (module == &SourceModule()) instance.SetBool(kFadeParam, fade);
+        const std::size_t pixels = std::size_t{c.width} * c.height;
+        const Frame in(pixels, OpaqueBgraPixel(kNavy));
+        Frame out(pixels + kGuard, kGuardWord);
+        bool colourSeen = false;
+        for (int frame = 0; frame < kFrames; ++frame) {
+          instance.Update(TimeOf(static_cast<std::size_t>(frame)), in.data(), out.data());
+          for (std::size_t i = 0; i < pixels; ++i) {
+            // Fading, the shades between orange and navy show too; every pixel is opaque.
+            const std::uint32_t pixel = out[i];
+            if (!fade) {
+              ASSERT_TRUE(pixel == OpaqueBgraPixel(kNavy) || pixel == OpaqueBgraPixel(kOrange)) << i;
+            }
+            ASSERT_EQ(pixel & OpaqueBgraPixel(0), OpaqueBgraPixel(0)) << i;
+            colourSeen = colourSeen || pixel == OpaqueBgraPixel(kOrange);
+          }
+          EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(pixels), out.end(),
+                                  [](std::uint32_t p) { return p == kGuardWord; }));
         }
-        EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(pixels), out.end(),
-                                [](std::uint32_t p) { return p == kGuardWord; }));
+        EXPECT_EQ(colourSeen, c.drawn) << c.width << 'x' << c.height;
       }
-      EXPECT_EQ(colourSeen, c.drawn) << c.width << 'x' << c.height;
     }
   }
 }
 
 TEST(Source, DrawsTheEffectsFramesOnItsBackground) {
-  const DirectRun run{7, kWidth, kHeight, kOrange, kFastSpeed, kTwoSegmentsAtFastSpeed, {}};
+  const DirectRun run{7, kWidth, kHeight, kOrange, kFastSpeed, kTwoSegmentsAtFastSpeed};
   const std::vector<std::uint64_t> expected = RenderDirect(run);
   for (const std::uint32_t background : {0x00000000u, kNavy}) {
     HostedInstance source(SourceModule(), kWidth, kHeight);
@@ -192,7 +228,7 @@ TEST(Source, DrawsTheEffectsFramesOnItsBackground) {
     source.SetColor(kBackgroundParam, background);
     Frame out(kPixels);
     for (std::size_t frame = 0; frame < run.frames; ++frame) {
-      source.Update(nullptr, out.data());
+      source.Update(TimeOf(frame), nullptr, out.data());
       // The direct run draws on black: put the background back to black to compare.
       for (std::uint32_t& pixel : out) {
         ASSERT_TRUE(pixel == OpaqueBgraPixel(background) || pixel == OpaqueBgraPixel(kOrange));
@@ -204,62 +240,108 @@ TEST(Source, DrawsTheEffectsFramesOnItsBackground) {
 }
 
 TEST(Filter, DrawsOverTheIncomingFrameAndKeepsEveryOtherPixelAsItCame) {
-  const DirectRun run{11, kWidth, kHeight, kGreen, kFastSpeed, kTwoSegmentsAtFastSpeed, {}};
+  const DirectRun run{11, kWidth, kHeight, kGreen, kFastSpeed, kTwoSegmentsAtFastSpeed};
   const std::vector<std::uint64_t> expected = RenderDirect(run);
   const Frame in = PatternFrame();
   std::vector<Frame> outputs;
-  {
-    HostedInstance filter(FilterModule(), kWidth, kHeight);
-    Configure(filter, kGreen, kFastSpeed, "11");
-    for (std::size_t frame = 0; frame < run.frames; ++frame) {
-      Frame out(kPixels);
-      filter.Update(in.data(), out.data());
-      Frame drawn(kPixels);
-      for (std::size_t i = 0; i < kPixels; ++i) {
-        ASSERT_TRUE(out[i] == in[i] || out[i] == OpaqueBgraPixel(kGreen)) << i;
-        drawn[i] = out[i] == in[i] ? 0 : out[i];
-      }
-      // The pattern holds opaque green nowhere, so every drawn pixel shows.
-      ASSERT_EQ(HashBgraFrame(drawn.data(), kPixels), expected[frame]) << "frame " << frame;
-      outputs.push_back(std::move(out));
+  HostedInstance filter(FilterModule(), kWidth, kHeight);
+  Configure(filter, kGreen, kFastSpeed, "11");
+  for (std::size_t frame = 0; frame < run.frames; ++frame) {
+    Frame out(kPixels);
+    filter.Update(TimeOf(frame), in.data(), out.data());
+    Frame drawn(kPixels);
+    for (std::size_t i = 0; i < kPixels; ++i) {
+      ASSERT_TRUE(out[i] == in[i] || out[i] == OpaqueBgraPixel(kGreen)) << i;
+      drawn[i] = out[i] == in[i] ? 0 : out[i];
     }
+    // The pattern holds opaque green nowhere, so every drawn pixel shows.
+    ASSERT_EQ(HashBgraFrame(drawn.data(), kPixels), expected[frame]) << "frame " << frame;
+    outputs.push_back(std::move(out));
   }
-  // The same run with the incoming frame as the outgoing one, as some hosts call filters. The
-  // instances run one after the other: at the same time they would share the random source.
+  // The same run with the incoming frame as the outgoing one, as some hosts call filters, on a
+  // second instance alive beside the first.
   HostedInstance inPlace(FilterModule(), kWidth, kHeight);
   Configure(inPlace, kGreen, kFastSpeed, "11");
   for (std::size_t frame = 0; frame < run.frames; ++frame) {
     Frame shared = in;
-    inPlace.Update(shared.data(), shared.data());
+    inPlace.Update(TimeOf(frame), shared.data(), shared.data());
     ASSERT_EQ(shared, outputs[frame]) << "frame " << frame;
   }
 }
 
-TEST(Instance, ChangesBetweenFramesReachTheRunningDrawingAsThePanelsWould) {
-  struct Step {
-    std::size_t beforeFrame;
-    std::optional<std::uint32_t> color;
-    std::optional<std::int32_t> speed;
-    std::optional<bool> enabled;
-  };
-  const std::vector<Step> steps = {{5, kGreen, {}, {}}, {30, {}, 3, {}},    {40, {}, {}, false},
-                                   {50, {}, {}, true},  {70, kRed, 17, {}}, {90, {}, 1, {}}};
-  DirectRun run{5, kWidth, kHeight, kOrange, kFastSpeed, kTwoSegmentsAtFastSpeed, {}};
-  for (const Step& step : steps) run.changes.push_back({step.beforeFrame, step.color, step.speed, step.enabled});
-  const std::vector<std::uint64_t> expected = RenderDirect(run);
-
+TEST(Source, FadesAsThePreviewFadesAndReachesTheBackgroundAfterAFixedNumberOfFrames) {
+  constexpr std::size_t kFrames = kTwoSegmentsAtFastSpeed;
+  const std::vector<std::uint64_t> expected = RenderDirect({7, kWidth, kHeight, kOrange, kFastSpeed, kFrames, true});
   HostedInstance source(SourceModule(), kWidth, kHeight);
-  Configure(source, kOrange, kFastSpeed, "5");
-  Frame out(kPixels);
-  for (std::size_t frame = 0; frame < run.frames; ++frame) {
-    for (const Step& step : steps) {
-      if (step.beforeFrame != frame) continue;
-      if (step.color) source.SetColor(kColorParam, *step.color);
-      if (step.speed) source.SetDouble(kSpeedParam, SpeedToParam(*step.speed));
-      if (step.enabled) source.SetBool(kEnableParam, *step.enabled);
+  Configure(source, kOrange, kFastSpeed, "7");
+  source.SetBool(kFadeParam, true);
+  EXPECT_EQ(RenderHashes(source, kFrames), expected) << "played forward";
+  // Any frame asked for alone draws the frames whose trail still shows, and no others matter.
+  HostedInstance seeking(SourceModule(), kWidth, kHeight);
+  Configure(seeking, kOrange, kFastSpeed, "7");
+  seeking.SetBool(kFadeParam, true);
+  for (const std::size_t frame : {std::size_t{90}, std::size_t{3}, std::size_t{89}, std::size_t{60}, std::size_t{0}}) {
+    EXPECT_EQ(HashAt(seeking, TimeOf(frame)), expected[frame]) << "frame " << frame;
+  }
+}
+
+TEST(Instance, AFrameIsAPureFunctionOfTheTimeInAnyOrder) {
+  constexpr std::size_t kFrames = 3500;  // dozens of segments, past a kept checkpoint (64 segments)
+  for (const bool fade : {false, true}) {
+    const std::vector<std::uint64_t> expected = RenderDirect({5, kWidth, kHeight, kRed, kFastSpeed, kFrames, fade});
+    HostedInstance source(SourceModule(), kWidth, kHeight);
+    Configure(source, kRed, kFastSpeed, "5");
+    source.SetBool(kFadeParam, fade);
+    std::vector<std::size_t> order = {kFrames - 1, 0, 1, 2, kFrames - 2, 1500, 1499, 1501, 7, 2999, 2999, 64 * 53};
+    std::mt19937 shuffle(12345);
+    for (int i = 0; i < 20; ++i) order.push_back(std::uniform_int_distribution<std::size_t>(0, kFrames - 1)(shuffle));
+    for (const std::size_t frame : order) {
+      ASSERT_EQ(HashAt(source, TimeOf(frame)), expected[frame]) << "frame " << frame << (fade ? ", fading" : "");
     }
-    source.Update(nullptr, out.data());
-    ASSERT_EQ(HashBgraFrame(out.data(), kPixels), expected[frame]) << "frame " << frame;
+  }
+}
+
+TEST(Instance, TheHostRateTurnsTimeIntoFramesNearestFirst) {
+  const std::vector<std::uint64_t> expected = RenderDirect({8, kWidth, kHeight, kGreen, kFastSpeed, 80});
+  HostedInstance source(SourceModule(), kWidth, kHeight);
+  Configure(source, kGreen, kFastSpeed, "8");
+  const int hostRate = HostRateParam(PluginKind::kSource);
+  source.SetText(hostRate, "30");
+  EXPECT_EQ(HashAt(source, 1.0), expected[30]);
+  EXPECT_EQ(HashAt(source, 1.0 - 0.0004), expected[30]) << "a time rounded down to milliseconds";
+  EXPECT_EQ(HashAt(source, 1.0 + 1.0 / 30), expected[31]);
+  source.SetText(hostRate, "29.97");
+  EXPECT_EQ(HashAt(source, 2.0), expected[60]);
+  source.SetText(hostRate, "fast");  // no rate: 60
+  EXPECT_EQ(HashAt(source, 1.0), expected[60]);
+  for (const double before : {-1.0, -1e300, std::nan("")}) {
+    EXPECT_EQ(HashAt(source, before), expected[0]) << before;
+  }
+}
+
+TEST(Instance, ColourAndEnableTakeEffectAtTheirFrameAndSpeedAsIfItHadHeldSinceTheStart) {
+  const std::vector<SettingsFrom> steps = {
+      {0, kOrange, kFastSpeed, true}, {5, kGreen, kFastSpeed, true}, {30, kGreen, 3, true}, {40, kGreen, 3, false},
+      {50, kGreen, 3, true},          {70, kRed, 17, true},          {90, kRed, 1, true}};
+  constexpr std::size_t kFrames = kTwoSegmentsAtFastSpeed;
+  for (const bool fade : {false, true}) {
+    const std::vector<std::uint64_t> expected =
+        RenderTimeDriven({5, kWidth, kHeight, kOrange, kFastSpeed, kFrames, fade}, steps);
+    HostedInstance source(SourceModule(), kWidth, kHeight);
+    Configure(source, kOrange, kFastSpeed, "5");
+    source.SetBool(kFadeParam, fade);
+    Frame out(kPixels);
+    auto step = steps.begin();
+    for (std::size_t frame = 0; frame < kFrames; ++frame) {
+      if (step != steps.end() && step->frame == frame) {
+        source.SetColor(kColorParam, step->color);
+        source.SetDouble(kSpeedParam, SpeedToParam(step->speed));
+        source.SetBool(kEnableParam, step->enabled);
+        ++step;
+      }
+      source.Update(TimeOf(frame), nullptr, out.data());
+      ASSERT_EQ(HashBgraFrame(out.data(), kPixels), expected[frame]) << "frame " << frame << (fade ? ", fading" : "");
+    }
   }
 }
 
@@ -268,8 +350,8 @@ TEST(Filter, DisabledPassesTheFramesThroughUntouched) {
   filter.SetBool(kEnableParam, false);
   const Frame in = PatternFrame();
   Frame out(kPixels);
-  for (int frame = 0; frame < 3; ++frame) {
-    filter.Update(in.data(), out.data());
+  for (std::size_t frame = 0; frame < 3; ++frame) {
+    filter.Update(TimeOf(frame), in.data(), out.data());
     ASSERT_EQ(out, in);
   }
 }
@@ -277,52 +359,63 @@ TEST(Filter, DisabledPassesTheFramesThroughUntouched) {
 TEST(Instance, ANewSeedStartsTheDrawingAfreshTheSameSeedInOtherDigitsDoesNot) {
   constexpr std::size_t kBefore = 20;
   constexpr std::size_t kAfter = 40;
-  const std::vector<std::uint64_t> first = RenderDirect({2, kWidth, kHeight, kRed, kFastSpeed, kBefore + kAfter, {}});
-  const std::vector<std::uint64_t> second = RenderDirect({9, kWidth, kHeight, kRed, kFastSpeed, kAfter, {}});
+  const std::vector<std::uint64_t> first = RenderDirect({2, kWidth, kHeight, kRed, kFastSpeed, kBefore + kAfter});
+  const std::vector<std::uint64_t> second = RenderDirect({9, kWidth, kHeight, kRed, kFastSpeed, kBefore + kAfter});
   HostedInstance source(SourceModule(), kWidth, kHeight);
   Configure(source, kRed, kFastSpeed, "2");
   std::vector<std::uint64_t> hashes = RenderHashes(source, kBefore);
   source.SetText(kSeedParam, "002");
-  std::vector<std::uint64_t> more = RenderHashes(source, kAfter);
+  std::vector<std::uint64_t> more = RenderHashes(source, kAfter, kBefore);
   hashes.insert(hashes.end(), more.begin(), more.end());
   EXPECT_EQ(hashes, first);
+  // Seed 9's own drawing from its start, at the time the seed arrives.
   source.SetText(kSeedParam, "9");
-  EXPECT_EQ(RenderHashes(source, kAfter), second);
+  EXPECT_EQ(RenderHashes(source, kAfter, kBefore), std::vector<std::uint64_t>(second.begin() + kBefore, second.end()));
 }
 
-TEST(Instance, WithoutASeedTheDrawingIsSeededFromTheTime) {
+TEST(Instance, TheDefaultSeedIsTenAndTheTextTimeSeedsFromTheClock) {
+  const std::uint64_t tenth = RenderDirect({10, kWidth, kHeight, 0x00FFFFFF, 6, 1}).front();
+  for (const char* seed : std::initializer_list<const char*>{nullptr, "", "ten", "-1", "4294967296"}) {
+    HostedInstance source(SourceModule(), kWidth, kHeight);
+    if (seed != nullptr) source.SetText(kSeedParam, seed);
+    EXPECT_EQ(HashAt(source, 0.0), tenth) << (seed == nullptr ? "no seed given" : seed);
+  }
   HostedInstance source(SourceModule(), kWidth, kHeight);
+  source.SetText(kSeedParam, "time");
   const std::time_t before = std::time(nullptr);
-  const std::uint64_t drawn = RenderHashes(source, 1).front();
+  const std::uint64_t drawn = HashAt(source, 0.0);
   const std::time_t after = std::time(nullptr);
   bool matched = false;
   for (std::time_t t = before; t <= after; ++t) {
-    const DirectRun run{static_cast<std::uint32_t>(t), kWidth, kHeight, 0x00FFFFFF, 6, 1, {}};
+    const DirectRun run{static_cast<std::uint32_t>(t), kWidth, kHeight, 0x00FFFFFF, 6, 1};
     matched = matched || RenderDirect(run).front() == drawn;
   }
   EXPECT_TRUE(matched);
 }
 
-TEST(Instance, TwoInstancesOnTwoThreadsEachDrawTheirOwnFirstSegment) {
-  // Every build reseeds the process-wide random source, and later segments draw from it in
-  // whatever order the frames come; a segment's frames draw nothing, so each instance's first
-  // segment is its drawing alone, if no frame ever runs while another one does.
-  constexpr int kRounds = 8;
-  const std::vector<std::uint64_t> expectedA =
-      RenderDirect({3, kWidth, kHeight, kRed, kFastSpeed, kFirstSegmentAtFastSpeed, {}});
-  const std::vector<std::uint64_t> expectedB =
-      RenderDirect({1, kWidth, kHeight, kGreen, kFastSpeed, kFirstSegmentAtFastSpeed, {}});
+TEST(Instance, InstancesOnSeveralThreadsEachDrawTheirOwnInAnyOrder) {
+  constexpr int kRounds = 4;
+  constexpr std::size_t kFrames = kTwoSegmentsAtFastSpeed;
+  const std::vector<std::uint64_t> expectedA = RenderDirect({3, kWidth, kHeight, kRed, kFastSpeed, kFrames});
+  const std::vector<std::uint64_t> expectedB = RenderDirect({1, kWidth, kHeight, kGreen, kFastSpeed, kFrames});
   for (int round = 0; round < kRounds; ++round) {
     HostedInstance a(SourceModule(), kWidth, kHeight);
     HostedInstance b(SourceModule(), kWidth, kHeight);
     Configure(a, kRed, kFastSpeed, "3");
     Configure(b, kGreen, kFastSpeed, "1");
-    std::vector<std::uint64_t> hashesA;
+    // Four threads share instance a, each taking every fourth frame, as hosts that render frames
+    // in parallel do; b plays forward beside them.
+    constexpr std::size_t kThreads = 4;
+    std::vector<std::uint64_t> hashesA(kFrames);
     std::vector<std::uint64_t> hashesB;
-    std::thread threadA([&] { hashesA = RenderHashes(a, kFirstSegmentAtFastSpeed); });
-    std::thread threadB([&] { hashesB = RenderHashes(b, kFirstSegmentAtFastSpeed); });
-    threadA.join();
-    threadB.join();
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t frame = t; frame < kFrames; frame += kThreads) hashesA[frame] = HashAt(a, TimeOf(frame));
+      });
+    }
+    threads.emplace_back([&] { hashesB = RenderHashes(b, kFrames); });
+    for (std::thread& thread : threads) thread.join();
     ASSERT_EQ(hashesA, expectedA) << "round " << round;
     ASSERT_EQ(hashesB, expectedB) << "round " << round;
   }

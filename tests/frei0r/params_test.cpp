@@ -1,4 +1,5 @@
 #include "tools/frei0r/params.h"
+#include "tools/frei0r/timeline.h"
 
 #include <cmath>
 #include <limits>
@@ -64,28 +65,67 @@ TEST(Params, BooleansAreTrueFromOneHalf) {
   }
 }
 
-TEST(Params, OnlyPlainWholeNumbersOf32BitsAreSeeds) {
+TEST(Params, PlainWholeNumbersOf32BitsAreSeedsTimeIsTheClockAndAnythingElseTheDefault) {
   struct Case {
     const char* text;
-    std::optional<std::uint32_t> seed;
+    std::optional<std::uint32_t> seed;  // none: the calendar time
   };
   const Case cases[] = {{"0", 0u},
                         {"3", 3u},
                         {"007", 7u},
                         {"4294967295", 4294967295u},
-                        {"4294967296", {}},
-                        {"", {}},
-                        {"-1", {}},
-                        {"+1", {}},
-                        {" 1", {}},
-                        {"1 ", {}},
-                        {"12a", {}},
-                        {"1.5", {}},
-                        {"0x10", {}},
                         {"time", {}},
-                        {"99999999999999999999", {}}};
+                        {"4294967296", kDefaultSeed},
+                        {"", kDefaultSeed},
+                        {"-1", kDefaultSeed},
+                        {"+1", kDefaultSeed},
+                        {" 1", kDefaultSeed},
+                        {"1 ", kDefaultSeed},
+                        {"12a", kDefaultSeed},
+                        {"1.5", kDefaultSeed},
+                        {"0x10", kDefaultSeed},
+                        {"Time", kDefaultSeed},
+                        {"99999999999999999999", kDefaultSeed}};
   for (const Case& c : cases) {
     EXPECT_EQ(SeedFromText(c.text), c.seed) << '"' << c.text << '"';
+  }
+}
+
+TEST(Params, HostRatesAreDecimalFramesASecondFromOneToAThousandElseSixty) {
+  struct Case {
+    const char* text;
+    double rate;
+  };
+  const Case cases[] = {{"60", 60.0},  {"25", 25.0},   {"29.97", 29.97}, {"1", 1.0},    {"1000", 1000.0},
+                        {"0.5", 60.0}, {"1001", 60.0}, {"", 60.0},       {"nan", 60.0}, {"inf", 60.0},
+                        {"-30", 60.0}, {"30 ", 60.0},  {"30fps", 60.0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostRateFromText(c.text), c.rate) << '"' << c.text << '"';
+  }
+}
+
+TEST(Timeline, TheHostFrameAtATimeIsTheNearestOneWithinTheTimeline) {
+  struct Case {
+    double seconds;
+    double rate;
+    std::int64_t frame;
+  };
+  const Case cases[] = {{0.0, 60.0, 0},
+                        {1.0, 60.0, 60},
+                        {1.0 / 30, 60.0, 2},
+                        {0.033, 60.0, 2},  // 1/30 s rounded down to milliseconds
+                        {0.034, 60.0, 2},
+                        {2.4, 25.0, 60},
+                        {1.0 / 120, 60.0, 1},  // half way: the later frame
+                        {-0.001, 60.0, 0},
+                        {-1e300, 60.0, 0},
+                        {std::nan(""), 60.0, 0},
+                        {-kInfinity, 60.0, 0},
+                        {kInfinity, 60.0, kLastHostFrame},
+                        {1e300, 1000.0, kLastHostFrame},
+                        {3600.0, 60.0, 216000}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostFrameAt(c.seconds, c.rate), c.frame) << c.seconds << " s at " << c.rate;
   }
 }
 
@@ -94,7 +134,7 @@ TEST(Params, EachKindDescribesItsOwnParameters) {
     PluginKind kind;
     int count;
   };
-  for (const Case c : {Case{PluginKind::kFilter, 4}, Case{PluginKind::kSource, 5}}) {
+  for (const Case c : {Case{PluginKind::kFilter, 5}, Case{PluginKind::kSource, 7}}) {
     ASSERT_EQ(ParamCount(c.kind), c.count);
     for (int index = 0; index < c.count; ++index) {
       const f0r_param_info_t* info = FindParamInfo(c.kind, index);
@@ -111,9 +151,9 @@ TEST(Params, UnknownIndexOrNullValueChangesNothing) {
   Settings settings;
   settings.color = 0x00123456;
   double value = 1.0;
-  EXPECT_FALSE(ReadParam(PluginKind::kFilter, kBackgroundParam, &value, settings));
+  EXPECT_FALSE(ReadParam(PluginKind::kFilter, kFadeParam, &value, settings));
   EXPECT_FALSE(ReadParam(PluginKind::kSource, kColorParam, nullptr, settings));
-  EXPECT_FALSE(WriteParam(PluginKind::kSource, 5, settings, &value));
+  EXPECT_FALSE(WriteParam(PluginKind::kSource, 7, settings, &value));
   EXPECT_EQ(settings.color, 0x00123456u);
   EXPECT_EQ(value, 1.0);
   f0r_param_string nullText = nullptr;

@@ -1,5 +1,6 @@
 #include "tests/frei0r/reference.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "plugin/effect.h"
 #include "plugin/settings.h"
+#include "tools/common/fade.h"
 #include "tools/frei0r/params.h"
 
 namespace vek::frei0r::testing {
@@ -18,12 +20,6 @@ constexpr std::size_t kBytesPerPixel = 4;
 constexpr std::size_t kBlueByte = 0;
 constexpr std::size_t kGreenByte = 1;
 constexpr std::size_t kRedByte = 2;
-
-void ApplyPanelChange(FractalEffect& effect, const PanelChange& change) {
-  if (change.color.has_value()) effect.SetColor(Color::FromRgb(*change.color));
-  if (change.speed.has_value()) effect.EnterSpeed(*change.speed);
-  if (change.enabled.has_value()) effect.SetEnabled(*change.enabled);
-}
 
 }  // namespace
 
@@ -42,15 +38,36 @@ std::vector<std::uint64_t> RenderDirect(const DirectRun& run) {
   const EffectPtr effect = MakeEffect(random);
   const SettingsBlob blob = EncodeSettings(1, run.color, run.speed);
   effect->LoadSettings(blob.data(), kSettingsSize);
-  std::size_t frame = 0;
+  std::vector<std::uint32_t> kept(static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
   std::vector<std::uint64_t> hashes =
       vek::testing::HashFrames(run.width, run.height, run.frames, [&](std::uint32_t* pixels) {
-        for (const PanelChange& change : run.changes) {
-          if (change.beforeFrame == frame) ApplyPanelChange(*effect, change);
+        if (run.fade) {
+          for (std::uint32_t& pixel : kept) pixel = FadeStep(pixel, 0);
+          effect->RenderFrame(0, 0, kept.data(), 0, run.width, run.height);
+          std::copy(kept.begin(), kept.end(), pixels);
+        } else {
+          effect->RenderFrame(0, 0, pixels, 0, run.width, run.height);
         }
-        effect->RenderFrame(0, 0, pixels, 0, run.width, run.height);
-        ++frame;
       });
+  return hashes;
+}
+
+std::vector<std::uint64_t> RenderTimeDriven(const DirectRun& run, const std::vector<SettingsFrom>& steps) {
+  const std::vector<std::uint32_t> black(static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
+  const std::uint64_t blackHash = vek::testing::HashFrame(black.data(), black.size());
+  std::vector<std::uint64_t> hashes;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const SettingsFrom& step = steps[i];
+    const std::size_t end = i + 1 < steps.size() ? steps[i + 1].frame : run.frames;
+    DirectRun held = run;
+    held.color = step.color;
+    held.speed = step.speed;
+    held.frames = end;
+    const std::vector<std::uint64_t> frames = step.enabled ? RenderDirect(held) : std::vector<std::uint64_t>();
+    for (std::size_t frame = step.frame; frame < end; ++frame) {
+      hashes.push_back(step.enabled ? frames[frame] : blackHash);
+    }
+  }
   return hashes;
 }
 
@@ -65,13 +82,10 @@ DirectRun AsDirectRun(const vek::testing::GoldenRun& golden) {
   const unsigned char* settings = golden.settings.data();
   const auto speed =
       static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadLittleEndian32(settings + 2 * kSettingsFieldSize)));
-  return {golden.seed,
-          golden.width,
-          golden.height,
-          ReadLittleEndian32(settings + kSettingsFieldSize),
-          speed,
-          golden.frameHashes.size(),
-          {}};
+  return {golden.seed,   golden.width,
+          golden.height, ReadLittleEndian32(settings + kSettingsFieldSize),
+          speed,         golden.frameHashes.size(),
+          false};
 }
 
 std::string ColorText(std::uint32_t color) {

@@ -27,14 +27,6 @@ inline constexpr std::size_t kFirstSegmentAtFastSpeed = 53;
 // blue, green and red bytes and a zero top byte, so the alpha the plugins add does not count.
 std::uint64_t HashBgraFrame(const void* pixels, std::size_t pixelCount);
 
-// What the panel changes before one frame of a direct run.
-struct PanelChange {
-  std::size_t beforeFrame;
-  std::optional<std::uint32_t> color;  // 0x00RRGGBB
-  std::optional<std::int32_t> speed;
-  std::optional<bool> enabled;
-};
-
 struct DirectRun {
   std::uint32_t seed;
   std::int32_t width;
@@ -42,12 +34,25 @@ struct DirectRun {
   std::uint32_t color;  // 0x00RRGGBB
   std::int32_t speed;
   std::size_t frames;
-  std::vector<PanelChange> changes;
+  bool fade = false;  // old frames fade toward black, as vek-preview --fade does, instead of clearing
 };
 
-// The hash of every frame an effect on a source seeded with the run's seed, with the run's
-// settings loaded, draws on black, the panel's changes made through its surface before their frames.
+// The hash of every frame an effect with its own random source seeded with the run's seed, with
+// the run's settings loaded, draws on black.
 std::vector<std::uint64_t> RenderDirect(const DirectRun& run);
+
+// Settings that hold from one frame on, as a host's keyframes or commands set them.
+struct SettingsFrom {
+  std::size_t frame;
+  std::uint32_t color;  // 0x00RRGGBB
+  std::int32_t speed;
+  bool enabled;
+};
+
+// What the plugins show when settings change during a run, each frame being a pure function of
+// its time and the settings it is drawn with: from each step on (the first at frame 0), the
+// frames of a direct run that had the step's settings from the start, or black while disabled.
+std::vector<std::uint64_t> RenderTimeDriven(const DirectRun& run, const std::vector<SettingsFrom>& steps);
 
 // A file of tests/golden, read; the test fails if it is missing or malformed.
 vek::testing::GoldenRun LoadGolden(std::string_view fileName);

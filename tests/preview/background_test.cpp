@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace vek::preview {
 namespace {
@@ -31,6 +32,26 @@ TEST(ApplyBackgroundRule, ClearFillsFadeStepsEveryPixel) {
   EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0xDFDFDF, 0x000000, 0x0F2D4B}));
   ApplyBackgroundRule(BackgroundRule::kClear, pixels, 0xFF102030);
   EXPECT_EQ(pixels, (std::vector<std::uint32_t>(3, 0x102030)));
+}
+
+TEST(ApplyBackgroundRule, FadingAWholeFrameStepsEachPixelAsFadeStepDoes) {
+  // Frames of every length around the four pixels handled at once, every channel value against
+  // several backgrounds, top bytes set on some pixels.
+  for (const std::uint32_t background : {0x000000u, 0xFFFFFFu, 0x102030u, 0x7F80FFu}) {
+    for (const std::size_t length :
+         {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{7}, std::size_t{256}}) {
+      std::vector<std::uint32_t> previous(length);
+      for (std::size_t i = 0; i < length; ++i) {
+        const auto value = static_cast<std::uint32_t>(i % 256);
+        previous[i] = (value << 16) | ((255 - value) << 8) | (value * 7 % 256) | (i % 3 == 0 ? 0xAB000000u : 0u);
+      }
+      std::vector<std::uint32_t> next(length);
+      ApplyBackgroundRule(BackgroundRule::kFade, previous, next, background);
+      for (std::size_t i = 0; i < length; ++i) {
+        ASSERT_EQ(next[i], FadeStep(previous[i], background)) << std::hex << previous[i] << " on " << background;
+      }
+    }
+  }
 }
 
 TEST(ReachableColors, ClearingHoldsTheColourAndTheBackgroundOnly) {

@@ -32,6 +32,11 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"seconds negative", {"--seconds=-2", "--out", "a.gif"}, "--seconds: '-2' is not a length"},
       {"frames and seconds", {"--frames", "3", "--seconds", "1", "--out", "a.gif"}, "excludes"},
       {"fps zero", {"--fps", "0", "--out", "a.gif"}, "--fps: '0' is not a frame rate"},
+      {"threads zero", {"--threads", "0", "--out", "a.gif"}, "--threads: '0' is not a thread count"},
+      {"threads too many", {"--threads", "257", "--out", "a.gif"}, "from 1 to 256"},
+      {"png level ten", {"--png-level", "10", "--out", "%d.png"}, "--png-level: '10' is not a zlib level"},
+      {"png level negative", {"--png-level=-1", "--out", "%d.png"}, "from 0 to 9"},
+      {"host fps too high", {"--host-fps", "1001", "--out", "a.gif"}, "--host-fps: '1001' is not a frame rate"},
       {"no output", {"--frames", "3"}, "nothing to do"},
       {"window and file", {"--window", "--out", "a.gif"}, "excludes"},
       {"unknown output kind", {"--out", "vek.mp4"}, "'vek.mp4' names no output kind"},
@@ -99,8 +104,8 @@ TEST(CommandLine, ExportIsQuietUnlessStandardErrorIsATerminal) {
   const ToolResult shown = RunTool({"--seed", "5", "--size", "64x48", "--frames", "30", "--out", "b.gif"},
                                    folder.Path(), Terminal::kStandardError);
   EXPECT_EQ(shown.exitStatus, 0);
-  EXPECT_NE(shown.err.find("100%  30/30 frames"), std::string::npos) << shown.err;
-  EXPECT_NE(shown.err.find("[########################################]"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("#] 100% 30/30 "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find(" fps 0:00 left"), std::string::npos) << shown.err;
   EXPECT_EQ(ReadFileBytes(folder / "a.gif"), ReadFileBytes(folder / "b.gif"));
 }
 

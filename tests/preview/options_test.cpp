@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "tools/preview/frame_name.h"
@@ -158,6 +160,7 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
   EXPECT_EQ(options.seed, std::nullopt);
   EXPECT_EQ(options.size, (FrameSize{640, 480}));
   EXPECT_EQ(options.fps, 60);
+  EXPECT_EQ(options.hostFps, 60);
   EXPECT_EQ(options.frames, 300);  // five seconds
   EXPECT_EQ(options.speed, std::nullopt);
   EXPECT_EQ(options.color, std::nullopt);
@@ -165,6 +168,10 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
   EXPECT_FALSE(options.fade);
   EXPECT_FALSE(options.force);
   EXPECT_EQ(options.output, OutputKind::kGif);
+  EXPECT_EQ(options.pngLevel, 1);
+  EXPECT_EQ(EncodingThreads(options.threads),
+            static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency())))
+      << "one per core";
 
   const auto window = Parse({"--window"});
   ASSERT_TRUE(window.options);
@@ -172,16 +179,18 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
 }
 
 TEST(ParseCommandLine, TakesEveryOption) {
-  const auto outcome = Parse({"--seed",       "4294967295", "--size",   "320x200",    "--seconds", "2",
-                              "--fps",        "25",         "--speed",  "19",         "--color",   "0x00FF00",
-                              "--background", "#102030",    "--fade",   "--settings", "in.bin",    "--save-settings",
-                              "out.bin",      "--out",      "f/%d.png", "--force"});
+  const auto outcome = Parse({"--seed",       "4294967295", "--size",     "320x200",    "--seconds", "2",
+                              "--fps",        "25",         "--speed",    "19",         "--color",   "0x00FF00",
+                              "--background", "#102030",    "--fade",     "--settings", "in.bin",    "--save-settings",
+                              "out.bin",      "--out",      "f/%d.png",   "--force",    "--threads", "3",
+                              "--png-level",  "9",          "--host-fps", "50"});
   ASSERT_TRUE(outcome.options);
   const PreviewOptions& options = *outcome.options;
   EXPECT_EQ(options.seed, 4294967295u);
   EXPECT_EQ(options.size, (FrameSize{320, 200}));
   EXPECT_EQ(options.frames, 50);
   EXPECT_EQ(options.fps, 25);
+  EXPECT_EQ(options.hostFps, 50);
   EXPECT_EQ(options.speed, 19);
   EXPECT_EQ(options.color, 0x00FF00u);
   EXPECT_EQ(options.background, 0x102030u);
@@ -191,6 +200,8 @@ TEST(ParseCommandLine, TakesEveryOption) {
   EXPECT_EQ(options.output, OutputKind::kPngSequence);
   EXPECT_EQ(options.outPath, "f/%d.png");
   EXPECT_TRUE(options.force);
+  EXPECT_EQ(options.threads, 3);
+  EXPECT_EQ(options.pngLevel, 9);
 }
 
 TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
@@ -201,7 +212,7 @@ TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
   EXPECT_EQ(outcome.exitStatus, kExitSuccess);
   for (const char* option :
        {"--seed", "--size", "--frames", "--seconds", "--fps", "--speed", "--color", "--settings", "--save-settings",
-        "--background", "--fade", "--out", "--window", "--force", "Space", "ffmpeg"}) {
+        "--background", "--fade", "--out", "--window", "--force", "--threads", "--png-level", "Space", "ffmpeg"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(err.str(), "");

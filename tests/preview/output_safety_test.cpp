@@ -169,7 +169,7 @@ TEST(OutputSafety, ARunCommitsEveryOutputOrLeavesTheFolderAsItFoundIt) {
   // SIGXFSZ is ignored; each PNG frame is a file of its own, so its limit is one frame's size.
   const std::string limited = "(trap '' XFSZ; ulimit -f 40; exec \"$PREVIEW\" --seed 1 --size 1920x1080 --frames 400 ";
   const std::string limitedFrames =
-      "(trap '' XFSZ; ulimit -f 8; exec \"$PREVIEW\" --seed 1 --size 1920x1080 --frames 4 ";
+      "(trap '' XFSZ; ulimit -f 1; exec \"$PREVIEW\" --seed 1 --size 1920x1080 --frames 4 ";
   RunCases({
       {"closed standard output while files are written", "",
        R"("$PREVIEW" --seed 1 --size 16x16 --frames 3 --out a.y4m --save-settings ss.bin >&-)", 0, "",
@@ -194,7 +194,7 @@ TEST(OutputSafety, ARunCommitsEveryOutputOrLeavesTheFolderAsItFoundIt) {
           printf theirs > ss.bin; wait $pid)",
        2, "'ss.bin' exists already; add --force", "ss.bin=theirs"},
       {"a full disk while frames are written", "",
-       R"sh(on_small_disk 256k 'mkdir disk/f; echo old > disk/f/0.png; "$PREVIEW" --seed 1 --size 1024x768 --frames 50 --out disk/f/%d.png --force; s=$?; echo "disk: $(cd disk && find . | sort | tr "\n" " ")"; head -c 40 disk/f/0.png; exit $s')sh",
+       R"sh(on_small_disk 16k 'mkdir disk/f; echo old > disk/f/0.png; "$PREVIEW" --seed 1 --size 1024x768 --frames 300 --out disk/f/%d.png --force; s=$?; echo "disk: $(cd disk && find . | sort | tr "\n" " ")"; head -c 40 disk/f/0.png; exit $s')sh",
        2, "No space left on device", "disk/", "disk: . ./f ./f/0.png \nold"},
       {"a full disk while a GIF is written", "",
        R"sh(on_small_disk 16k 'echo old > disk/a.gif; "$PREVIEW" --seed 1 --size 1920x1080 --frames 300 --out disk/a.gif --force; s=$?; echo "disk: $(ls -A disk)"; head -c 40 disk/a.gif; exit $s')sh",

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/tool_run.h"
 
 namespace vek::preview::testing {
@@ -30,9 +34,102 @@ TEST(RgbToYuv, UsesTheStudioRangeBt601Matrix) {
 
 TEST(ConvertToYuv420, AveragesChromaOverEachBlockAndKeepsOddEdges) {
   // 3 x 1: a white and a black pixel share the first chroma sample, the red one has its own.
-  std::vector<std::uint8_t> planes;
+  std::vector<std::uint8_t> planes(Yuv420Bytes({3, 1}));
   ConvertToYuv420(std::vector<std::uint32_t>{0xFFFFFF, 0x000000, 0xFF0000}, {3, 1}, planes);
   EXPECT_EQ(planes, (std::vector<std::uint8_t>{235, 16, 81, 128, 90, 128, 240}));
+}
+
+// The conversion as it was first written, one block at a time with no shortcuts: the faster one
+// must give the same bytes for any frame.
+std::vector<std::uint8_t> PlainYuv420(const std::vector<std::uint32_t>& pixels, FrameSize size) {
+  const auto width = static_cast<std::size_t>(size.width);
+  const auto height = static_cast<std::size_t>(size.height);
+  const std::size_t chromaWidth = (width + 1) / 2;
+  const std::size_t chromaHeight = (height + 1) / 2;
+  std::vector<std::uint8_t> planes;
+  for (const std::uint32_t pixel : pixels) {
+    planes.push_back(RgbToYuv(pixel).y);
+  }
+  std::vector<std::uint8_t> red;
+  for (std::size_t blockRow = 0; blockRow < chromaHeight; ++blockRow) {
+    for (std::size_t blockColumn = 0; blockColumn < chromaWidth; ++blockColumn) {
+      std::uint32_t sums[3] = {0, 0, 0};
+      std::uint32_t count = 0;
+      for (std::size_t row = 2 * blockRow; row < std::min(height, 2 * blockRow + 2); ++row) {
+        for (std::size_t column = 2 * blockColumn; column < std::min(width, 2 * blockColumn + 2); ++column) {
+          const std::uint32_t pixel = pixels[row * width + column];
+          sums[0] += (pixel >> 16) & 0xFF;
+          sums[1] += (pixel >> 8) & 0xFF;
+          sums[2] += pixel & 0xFF;
+          ++count;
+        }
+      }
+      const std::uint32_t mean = (((sums[0] + count / 2) / count) << 16) | (((sums[1] + count / 2) / count) << 8) |
+                                 ((sums[2] + count / 2) / count);
+      planes.push_back(RgbToYuv(mean).u);
+      red.push_back(RgbToYuv(mean).v);
+    }
+  }
+  planes.insert(planes.end(), red.begin(), red.end());
+  return planes;
+}
+
+TEST(ConvertToYuv420, GivesThePlainConversionsBytesForAnyFrame) {
+  struct Case {
+    FrameSize size;
+    std::uint32_t colors;  // distinct colours, drawn at random over a background
+  };
+  const Case cases[] = {{{1, 1}, 1}, {{2, 2}, 3}, {{3, 5}, 7}, {{64, 48}, 2}, {{161, 121}, 40}, {{97, 33}, 100000}};
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.size.width) * static_cast<std::size_t>(c.size.height));
+    for (std::uint32_t& pixel : pixels) {
+      // Mostly the background, with the top byte set at random, as stored colours may carry it.
+      pixel = (next() % 4 == 0 ? next() % c.colors * 0x9E3779u : 0x102030u) & 0xFFFFFFu;
+      pixel |= (next() & 1) != 0 ? 0xFF000000u : 0u;
+    }
+    std::vector<std::uint8_t> planes(Yuv420Bytes(c.size));
+    ConvertToYuv420(pixels, c.size, planes);
+    std::vector<std::uint32_t> masked = pixels;
+    for (std::uint32_t& pixel : masked) {
+      pixel &= 0xFFFFFF;
+    }
+    EXPECT_EQ(planes, PlainYuv420(masked, c.size)) << c.size.width << "x" << c.size.height << ", " << c.colors;
+  }
+}
+
+// 64-bit FNV-1a: a short fingerprint of a whole stream.
+std::uint64_t Fingerprint(const std::string& bytes) {
+  std::uint64_t hash = 0xCBF29CE484222325;
+  for (const char byte : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3;
+  }
+  return hash;
+}
+
+TEST(Y4mExport, StreamsKeepTheirBytes) {
+  // Fingerprints of the streams that the first, plain conversion wrote for these runs.
+  struct Case {
+    std::vector<std::string> arguments;
+    std::uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {{"--seed", "7", "--size", "161x121", "--frames", "40", "--fade", "--color", "#40C0FF", "--background",
+        "#102030"},
+       0x05B0F1F0E1C10428},
+      {{"--seed", "9", "--size", "640x480", "--frames", "12", "--color", "#FF8000"}, 0x125F369C81F75B84},
+  };
+  for (const Case& c : cases) {
+    const ScratchFolder folder;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--out", "clip.y4m"});
+    ASSERT_EQ(RunTool(arguments, folder.Path()).exitStatus, 0);
+    EXPECT_EQ(Fingerprint(ReadFileBytes(folder / "clip.y4m")), c.fingerprint) << arguments[3];
+  }
 }
 
 TEST(Y4mExport, WritesTheHeaderThenEveryFrame) {

@@ -2,6 +2,7 @@
 // instances for a frame size, sets their parameters and calls f0r_update once per frame; frei0r
 // lets it call different instances from different threads, one thread per instance at a time.
 #include "tools/frei0r/frei0r_api.h"
+#include "tools/frei0r/host_time.h"
 #include "tools/frei0r/instance.h"
 #include "tools/frei0r/module.h"
 #include "tools/frei0r/params.h"
@@ -58,9 +59,10 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int param_i
   if (instance != nullptr) AsInstance(instance)->GetParam(param_index, param);
 }
 
-void f0r_update(f0r_instance_t instance, double /*time*/, const uint32_t* inframe, uint32_t* outframe) {
-  // The effect moves one step per call, as once per frame in the host; the time is not used.
-  if (instance != nullptr) AsInstance(instance)->Update(inframe, outframe);
+void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe, uint32_t* outframe) {
+  // The frame is the one on show at `time` on the host's timeline.
+  if (instance == nullptr) return;
+  AsInstance(instance)->Update(vek::frei0r::HostSeconds(time, __builtin_return_address(0)), inframe, outframe);
 }
 
 }  // extern "C"

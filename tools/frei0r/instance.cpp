@@ -1,87 +1,84 @@
 #include "tools/frei0r/instance.h"
 
-#include <algorithm>
+#include <ctime>
 #include <limits>
-#include <mutex>
 #include <new>
 
-#include <ctime>
-
-#include "plugin/settings.h"
 #include "tools/frei0r/pixels.h"
 
 namespace vek::frei0r {
-namespace {
-
-// The engine's recursion budget is process-wide and unlocked. Hosts may run frames of different
-// instances on different threads, so each frame holds this lock: two drawing passes never run at
-// once.
-std::mutex& FrameLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-}  // namespace
 
 Instance* Instance::Create(PluginKind kind, unsigned width, unsigned height) {
   constexpr unsigned kMaxSide = std::numeric_limits<std::int32_t>::max();
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return nullptr;
   if (width > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t) / height) return nullptr;
-  const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
-  EffectFrame frame{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), pixelCount,
-                    std::unique_ptr<std::uint32_t[]>(new (std::nothrow) std::uint32_t[pixelCount])};
-  if (frame.pixels == nullptr) return nullptr;
-  return new (std::nothrow) Instance(kind, std::move(frame));
+  return new (std::nothrow) Instance(kind, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
 }
 
-Instance::Instance(PluginKind pluginKind, EffectFrame effectFrame) : kind(pluginKind), frame(std::move(effectFrame)) {}
+Instance::Instance(PluginKind pluginKind, std::int32_t frameWidth, std::int32_t frameHeight)
+    : kind(pluginKind),
+      width(frameWidth),
+      height(frameHeight),
+      pixelCount(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight)) {}
 
-Instance::~Instance() = default;
+bool Instance::SetParam(int index, const void* value) {
+  const std::lock_guard<std::mutex> hold(lock);
+  return ReadParam(kind, index, value, requested);
+}
 
-void Instance::Update(const std::uint32_t* in, std::uint32_t* out) {
+bool Instance::GetParam(int index, void* value) const {
+  const std::lock_guard<std::mutex> hold(lock);
+  return WriteParam(kind, index, requested, value);
+}
+
+void Instance::Update(double seconds, const std::uint32_t* in, std::uint32_t* out) {
   if (out == nullptr || (kind == PluginKind::kFilter && in == nullptr)) return;
-  const std::lock_guard<std::mutex> hold(FrameLock());
-  if (effect == nullptr || SeedFromText(requested.seedText) != SeedFromText(applied.seedText)) {
-    StartDrawing();
-  } else {
-    ApplyChangedSettings();
-  }
-  const bool isSource = kind == PluginKind::kSource;
-  std::uint32_t* const pixels = frame.pixels.get();
-  std::fill_n(pixels, frame.pixelCount, isSource ? requested.background : kUntouchedPixel);
-  if (effect != nullptr) {
-    effect->RenderFrame(0, 0, pixels, 0, frame.width, frame.height);
-  }
-  if (isSource) {
-    WriteSourceFrame(pixels, frame.pixelCount, out);
-  } else {
-    WriteFilterFrame(pixels, in, frame.pixelCount, out);
+  const std::lock_guard<std::mutex> hold(lock);
+  const std::int64_t frame = HostFrameAt(seconds, HostRateFromText(requested.hostRateText));
+  try {
+    FollowSeed();
+    Render(frame, in, out);
+  } catch (const std::bad_alloc&) {
+    // A checkpoint that found no memory: this frame shows no fractal, and the next tries again.
+    WriteUndrawn(in, out);
   }
 }
 
-void Instance::StartDrawing() {
-  effect.reset();
-  // Without a seed, the time in seconds, as the host seeds.
+void Instance::FollowSeed() {
   const std::optional<std::uint32_t> seed = SeedFromText(requested.seedText);
-  random.Seed(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
-  effect = MakeEffect(random);
-  if (effect == nullptr) return;
-  const SettingsBlob blob = EncodeSettings(requested.enabled ? 1 : 0, requested.color, requested.speed);
-  effect->LoadSettings(blob.data(), kSettingsSize);
-  applied = requested;
+  if (timeline != nullptr && drawnSeed == seed) return;
+  // "time": the calendar time in seconds, as the host seeds, taken once for this drawing.
+  const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+  timeline.reset(new (std::nothrow) Timeline(seed.value_or(now), width, height));
+  drawnSeed = seed;
+  if (trail != nullptr) trail->Forget();
 }
 
-void Instance::ApplyChangedSettings() {
-  if (requested.color != applied.color) {
-    effect->SetColor(Color::FromRgb(requested.color));
+void Instance::Render(std::int64_t frame, const std::uint32_t* in, std::uint32_t* out) {
+  if (!requested.enabled || timeline == nullptr) {
+    WriteUndrawn(in, out);
+    return;
   }
-  if (requested.speed != applied.speed) {
-    effect->EnterSpeed(requested.speed);
+  if (kind == PluginKind::kSource && requested.fade) {
+    // Without memory for the trail's tags the source draws without its fade.
+    if (trail == nullptr) trail = FadeTrail::Create(pixelCount);
+    if (trail != nullptr) {
+      trail->MoveTo(*timeline, frame, requested.speed);
+      trail->Write(requested.color, requested.background, out);
+      return;
+    }
   }
-  if (requested.enabled != applied.enabled) {
-    effect->SetEnabled(requested.enabled);
+  WriteUndrawn(in, out);
+  timeline->MoveTo(frame, requested.speed);
+  timeline->Draw(OpaqueBgraPixel(requested.color), out);
+}
+
+void Instance::WriteUndrawn(const std::uint32_t* in, std::uint32_t* out) const {
+  if (kind == PluginKind::kSource) {
+    FillOpaque(requested.background, pixelCount, out);
+  } else {
+    CopyFrame(in, pixelCount, out);
   }
-  applied = requested;
 }
 
 }  // namespace vek::frei0r

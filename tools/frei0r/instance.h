@@ -1,60 +1,58 @@
-// One frei0r instance: an effect driven the way the host drives it (factory, LoadSettings,
-// RenderFrame once per frame, Destroy), the parameters the host sets, and the frame the effect
-// draws into.
+// One frei0r instance: the parameters the host sets, and the frame each time asks for, drawn as a
+// pure function of the two. The instance owns its random source (seeded from the seed parameter)
+// inside its timeline, so what it draws never depends on other instances, on the order or the
+// threads of the calls, or on the frames asked for before.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 
-#include "engine/random.h"
-#include "plugin/effect.h"
+#include "tools/frei0r/fade_trail.h"
 #include "tools/frei0r/module.h"
 #include "tools/frei0r/params.h"
+#include "tools/frei0r/timeline.h"
 
 namespace vek::frei0r {
 
-// What the effect draws into: width x height 0x00RRGGBB words.
-struct EffectFrame {
-  std::int32_t width;
-  std::int32_t height;
-  std::size_t pixelCount;
-  std::unique_ptr<std::uint32_t[]> pixels;
-};
-
 class Instance {
  public:
-  // Null when either side is 0 or beyond the host interface's signed 32 bits, or when memory for
-  // the frame is short. Frames up to 65536 on each side are drawn on; larger ones pass unchanged.
+  // Null when either side is 0 or beyond the host interface's signed 32 bits, or when memory is
+  // short. Frames up to 65536 on each side are drawn on; larger ones show no fractal.
   static Instance* Create(PluginKind kind, unsigned width, unsigned height);
-  ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
   // The host's parameter calls; false, with nothing done, for a null value or unknown index.
-  bool SetParam(int index, const void* value) { return ReadParam(kind, index, value, requested); }
-  bool GetParam(int index, void* value) const { return WriteParam(kind, index, requested, value); }
+  bool SetParam(int index, const void* value);
+  bool GetParam(int index, void* value) const;
 
-  // One frame of width x height pixels: `out` receives it; the filter reads `in`, which may be
-  // `out` itself. A null `out` (or, for the filter, a null `in`) does nothing.
-  void Update(const std::uint32_t* in, std::uint32_t* out);
+  // The frame on show at `seconds` on the host's timeline, into `out` (width x height pixels);
+  // the filter draws over `in`, which may be `out` itself. Playing forward draws one frame; any
+  // other time moves the timeline there first (see Timeline) and, with the fade, draws the
+  // frames that still show. A null `out` (or, for the filter, a null `in`) does nothing.
+  void Update(double seconds, const std::uint32_t* in, std::uint32_t* out);
 
  private:
-  Instance(PluginKind pluginKind, EffectFrame effectFrame);
+  Instance(PluginKind pluginKind, std::int32_t frameWidth, std::int32_t frameHeight);
 
-  // A new effect from the seed, given the requested settings through LoadSettings, as the host
-  // restores stored settings into a new effect. Without memory for it the frames pass unchanged.
-  void StartDrawing();
-  // Changes of colour, speed and the enable flag since the last frame, made through the panel's
-  // actions so that a running drawing follows them from this frame on.
-  void ApplyChangedSettings();
+  // A new timeline (and an empty trail) when the seed asks for another drawing than the last.
+  void FollowSeed();
+  void Render(std::int64_t frame, const std::uint32_t* in, std::uint32_t* out);
+  // What a frame is without the fractal: the background, or the incoming frame.
+  void WriteUndrawn(const std::uint32_t* in, std::uint32_t* out) const;
 
   PluginKind kind;
-  EffectFrame frame;
-  Settings requested;   // as the host last set them
-  Settings applied;     // as the effect has them
-  RandomSource random;  // what this instance's effect draws from
-  EffectPtr effect;     // made at the first frame, when the seed is known
+  std::int32_t width;
+  std::int32_t height;
+  std::size_t pixelCount;
+  mutable std::mutex lock;                                // one call at a time, whatever the host's threads do
+  Settings requested;                                     // as the host last set them
+  std::optional<std::optional<std::uint32_t>> drawnSeed;  // SeedFromText of the timeline's seed text
+  std::unique_ptr<Timeline> timeline;
+  std::unique_ptr<FadeTrail> trail;  // made at the first faded frame
 };
 
 }  // namespace vek::frei0r

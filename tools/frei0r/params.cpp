@@ -11,17 +11,27 @@
 namespace vek::frei0r {
 namespace {
 
-constexpr int kFilterParamCount = 4;
-constexpr int kSourceParamCount = 5;
+constexpr int kFilterParamCount = 5;
+constexpr int kSourceParamCount = 7;
+constexpr int kSourceHostRateParam = 6;
+constexpr int kFilterHostRateParam = 4;
 
-constexpr std::array<f0r_param_info_t, kSourceParamCount> kParamInfo = {{
+constexpr f0r_param_info_t kHostRateInfo = {
+    "host_rate", F0R_PARAM_STRING,
+    "The host's frames a second, 1 to 1000 (default 60): the morph moves one step per host frame, and "
+    "the time each frame is asked for picks the host frame nearest to it"};
+
+constexpr std::array<f0r_param_info_t, kSourceParamCount> kSourceParamInfo = {{
     {"color", F0R_PARAM_COLOR, "The fractal's colour"},
     {"speed", F0R_PARAM_DOUBLE, "Morph speed: 0 to 1 is speed 1 to 19 in steps of 1/18 (default 5/18, speed 6)"},
     {"seed", F0R_PARAM_STRING,
-     "A whole number 0 to 4294967295 reproduces a drawing; anything else, or empty (the default), "
-     "seeds from the time in seconds"},
+     "A whole number 0 to 4294967295 reproduces a drawing (default 10); \"time\" seeds from the time in "
+     "seconds; any other text is 10"},
     {"enable", F0R_PARAM_BOOL, "Draw the fractal (default yes)"},
     {"background", F0R_PARAM_COLOR, "The colour the fractal is drawn on (default black)"},
+    {"fade", F0R_PARAM_BOOL,
+     "Old frames fade out, 1/8 closer to the background per host frame, instead of clearing (default no)"},
+    kHostRateInfo,
 }};
 
 constexpr int kByteMax = 255;
@@ -37,11 +47,14 @@ float ComponentParam(std::uint8_t channel) { return static_cast<float>(channel) 
 
 }  // namespace
 
+int HostRateParam(PluginKind kind) { return kind == PluginKind::kSource ? kSourceHostRateParam : kFilterHostRateParam; }
+
 int ParamCount(PluginKind kind) { return kind == PluginKind::kSource ? kSourceParamCount : kFilterParamCount; }
 
 const f0r_param_info_t* FindParamInfo(PluginKind kind, int index) {
   if (index < 0 || index >= ParamCount(kind)) return nullptr;
-  return &kParamInfo[static_cast<std::size_t>(index)];
+  if (index == HostRateParam(kind)) return &kHostRateInfo;
+  return &kSourceParamInfo[static_cast<std::size_t>(index)];
 }
 
 std::uint32_t ColorFromParam(const f0r_param_color_t& color) {
@@ -63,13 +76,44 @@ double SpeedToParam(std::int32_t speed) { return static_cast<double>(speed - kMi
 bool BoolFromParam(double value) { return value >= kTrueFrom; }
 
 std::optional<std::uint32_t> SeedFromText(std::string_view text) {
+  if (text == kTimeSeedText) return std::nullopt;
   // from_chars takes neither signs nor spaces, and refuses values beyond 32 bits.
   std::uint32_t seed = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, seed);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (text.empty() || error != std::errc() || stop != end) return kDefaultSeed;
   return seed;
 }
+
+double HostRateFromText(std::string_view text) {
+  double rate = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, rate);
+  // NaN fails both comparisons.
+  if (text.empty() || error != std::errc() || stop != end || !(rate >= kMinHostRate && rate <= kMaxHostRate)) {
+    return kDefaultHostRate;
+  }
+  return rate;
+}
+
+namespace {
+
+// The parameters after the four both kinds share, by index.
+enum class LaterParam { kBackground, kFade, kHostRate, kNone };
+
+LaterParam LaterParamAt(PluginKind kind, int index) {
+  if (index == HostRateParam(kind)) return LaterParam::kHostRate;
+  if (kind == PluginKind::kSource && index == kBackgroundParam) return LaterParam::kBackground;
+  if (kind == PluginKind::kSource && index == kFadeParam) return LaterParam::kFade;
+  return LaterParam::kNone;
+}
+
+std::string TextParam(const void* value) {
+  const char* text = *static_cast<const f0r_param_string*>(value);
+  return text == nullptr ? "" : text;
+}
+
+}  // namespace
 
 bool ReadParam(PluginKind kind, int index, const void* value, Settings& settings) {
   if (value == nullptr || FindParamInfo(kind, index) == nullptr) return false;
@@ -80,17 +124,26 @@ bool ReadParam(PluginKind kind, int index, const void* value, Settings& settings
     case kSpeedParam:
       settings.speed = SpeedFromParam(*static_cast<const f0r_param_double*>(value)).value_or(settings.speed);
       break;
-    case kSeedParam: {
-      const char* text = *static_cast<const f0r_param_string*>(value);
-      settings.seedText = text == nullptr ? "" : text;
+    case kSeedParam:
+      settings.seedText = TextParam(value);
       break;
-    }
     case kEnableParam:
       settings.enabled = BoolFromParam(*static_cast<const f0r_param_bool*>(value));
       break;
-    case kBackgroundParam:
-      settings.background = ColorFromParam(*static_cast<const f0r_param_color_t*>(value));
-      break;
+    default:
+      switch (LaterParamAt(kind, index)) {
+        case LaterParam::kBackground:
+          settings.background = ColorFromParam(*static_cast<const f0r_param_color_t*>(value));
+          break;
+        case LaterParam::kFade:
+          settings.fade = BoolFromParam(*static_cast<const f0r_param_bool*>(value));
+          break;
+        case LaterParam::kHostRate:
+          settings.hostRateText = TextParam(value);
+          break;
+        case LaterParam::kNone:
+          break;
+      }
   }
   return true;
 }
@@ -111,9 +164,20 @@ bool WriteParam(PluginKind kind, int index, const Settings& settings, void* valu
     case kEnableParam:
       *static_cast<f0r_param_bool*>(value) = settings.enabled ? 1.0 : 0.0;
       break;
-    case kBackgroundParam:
-      *static_cast<f0r_param_color_t*>(value) = ColorToParam(settings.background);
-      break;
+    default:
+      switch (LaterParamAt(kind, index)) {
+        case LaterParam::kBackground:
+          *static_cast<f0r_param_color_t*>(value) = ColorToParam(settings.background);
+          break;
+        case LaterParam::kFade:
+          *static_cast<f0r_param_bool*>(value) = settings.fade ? 1.0 : 0.0;
+          break;
+        case LaterParam::kHostRate:
+          *static_cast<f0r_param_string*>(value) = const_cast<char*>(settings.hostRateText.c_str());
+          break;
+        case LaterParam::kNone:
+          break;
+      }
   }
   return true;
 }

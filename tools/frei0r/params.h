@@ -13,22 +13,38 @@
 
 namespace vek::frei0r {
 
-// The order hosts address the parameters by (ffmpeg's "a|b|c" lists follow it). The filter has
-// the first four; the source also has the background.
-enum ParamIndex : int { kColorParam, kSpeedParam, kSeedParam, kEnableParam, kBackgroundParam };
+// The order hosts address the parameters by (ffmpeg's "a|b|c" lists follow it). Both kinds start
+// with colour, speed, seed and enable; the source goes on with background, fade and host rate,
+// the filter with the host rate.
+enum ParamIndex : int { kColorParam, kSpeedParam, kSeedParam, kEnableParam, kBackgroundParam, kFadeParam };
+int HostRateParam(PluginKind kind);
 
 int ParamCount(PluginKind kind);
 
 // The name, type and explanation of a parameter; null for an index the kind does not have.
 const f0r_param_info_t* FindParamInfo(PluginKind kind, int index);
 
+// A project renders the same everywhere unless its seed says otherwise: this seed is the default
+// (the one of docs/vek.gif), and the text "time" asks for the calendar time instead.
+inline constexpr std::uint32_t kDefaultSeed = 10;
+inline constexpr char kDefaultSeedText[] = "10";
+inline constexpr char kTimeSeedText[] = "time";
+
+// The host's timeline: frames a second, one morph step a frame.
+inline constexpr double kDefaultHostRate = 60.0;
+inline constexpr double kMinHostRate = 1.0;
+inline constexpr double kMaxHostRate = 1000.0;
+inline constexpr char kDefaultHostRateText[] = "60";
+
 // What the parameters ask of the drawing, in the effect's own terms.
 struct Settings {
   std::uint32_t color = kDefaultColor.Rgb();  // 0x00RRGGBB
   std::int32_t speed = kDefaultSpeed;         // 1..19
-  std::string seedText;                       // as the host gave it; SeedFromText says what it means
+  std::string seedText = kDefaultSeedText;    // as the host gave it; SeedFromText says what it means
   bool enabled = true;
   std::uint32_t background = kDefaultBackground.Rgb();  // 0x00RRGGBB, source only
+  bool fade = false;                                    // source only
+  std::string hostRateText = kDefaultHostRateText;      // HostRateFromText says what it means
 };
 
 // Each component clamped to [0, 1] and rounded to 0..255; a NaN component is 0.
@@ -43,9 +59,12 @@ double SpeedToParam(std::int32_t speed);
 // frei0r's booleans: [0.5, 1] is true; anything below, or NaN, is false.
 bool BoolFromParam(double value);
 
-// A whole decimal number from 0 to 4294967295, in digits alone, is the seed that reproduces a
-// drawing; any other text (the default is empty) means the calendar time, as the host seeds.
+// A whole decimal number from 0 to 4294967295, in digits alone, is that seed; "time" is none, for
+// the calendar time in seconds as the host seeds; any other text is the default seed.
 std::optional<std::uint32_t> SeedFromText(std::string_view text);
+
+// A decimal number from 1 to 1000 is the host's frames a second; any other text is 60.
+double HostRateFromText(std::string_view text);
 
 // Takes the value behind the host's pointer into `settings`, or writes the current value there.
 // False, with nothing done, for a null pointer or an index the kind does not have.

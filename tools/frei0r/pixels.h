@@ -1,6 +1,7 @@
-// The edge between the effect's pixels and the host's. The effect draws 0x00RRGGBB words into a
-// frame of its own; the plugins declare frei0r's BGRA8888 model, whose bytes in memory are blue,
-// green, red and alpha, and write that out with an opaque alpha.
+// The edge between the effect's pixels and the host's. The plugins declare frei0r's BGRA8888
+// model, whose bytes in memory are blue, green, red and alpha. The rasteriser stores its colour
+// word as it is, so the plugins give it the host's opaque pixel for the colour and it draws
+// straight into the host's frame, in either byte order; these loops do the rest of a frame.
 #pragma once
 
 #include <bit>
@@ -12,10 +13,6 @@
 namespace vek::frei0r {
 
 inline constexpr int kColorModel = F0R_COLOR_MODEL_BGRA8888;
-
-// The effect's colours always have a zero top byte (the parameters make them), so it never draws
-// this word: a pixel of the filter's frame that still holds it was left alone by the drawing.
-inline constexpr std::uint32_t kUntouchedPixel = 0xFF000000;
 
 static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
               "pixels are words of one byte order");
@@ -37,11 +34,15 @@ constexpr std::uint32_t OpaqueBgraPixel(std::uint32_t color) {
   }
 }
 
-// Every pixel of the effect's frame, opaque.
-void WriteSourceFrame(const std::uint32_t* drawn, std::size_t count, std::uint32_t* out);
+// Every pixel of `out` the host's opaque pixel for `color` (0x00RRGGBB).
+void FillOpaque(std::uint32_t color, std::size_t count, std::uint32_t* out);
 
-// The incoming pixel where the drawing left kUntouchedPixel, the drawn colour, opaque, elsewhere.
-// `in` may be `out` itself.
-void WriteFilterFrame(const std::uint32_t* drawn, const std::uint32_t* in, std::size_t count, std::uint32_t* out);
+// The incoming frame into `out`; nothing to do when `in` is `out` itself.
+void CopyFrame(const std::uint32_t* in, std::size_t count, std::uint32_t* out);
+
+// Each pixel's shade by the age its tag gives: shades[min(now - tag, lastShade)], ages counted
+// modulo 2^32 as the tags are.
+void WriteShades(const std::uint32_t* tags, std::uint32_t now, const std::uint32_t* shades, std::uint32_t lastShade,
+                 std::size_t count, std::uint32_t* out);
 
 }  // namespace vek::frei0r

@@ -7,20 +7,20 @@
 #include <span>
 #include <vector>
 
+#include "tools/common/fade.h"
+
 namespace vek::preview {
 
 enum class BackgroundRule { kClear, kFade };
 
-// Each fade step keeps 7/8 of every channel's distance from the background, truncated toward the
-// background, so every shade reaches the background exactly within a few dozen frames.
-inline constexpr std::int32_t kFadeKeptEighths = 7;
-inline constexpr std::int32_t kFadeDenominator = 8;
-
-// Colours are 0x00RRGGBB; the top byte of a pixel is ignored and comes out clear.
-std::uint32_t FadeStep(std::uint32_t pixel, std::uint32_t background);
+// The fade is tools/common/fade.h's FadeStep; colours are 0x00RRGGBB, and the top byte of a pixel
+// is ignored and comes out clear.
 
 // Prepares the buffer for the next effect frame under `rule`.
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, std::uint32_t background);
+// The same into another buffer of the same size: `next` becomes what `previous` turns into.
+void ApplyBackgroundRule(BackgroundRule rule, std::span<const std::uint32_t> previous, std::span<std::uint32_t> next,
+                         std::uint32_t background);
 
 // Every colour a frame can hold when the effect draws in `color`: the colour, then (when fading)
 // each shade it passes on its way to the background, and last the background; no repeats.

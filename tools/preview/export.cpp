@@ -2,16 +2,19 @@
 
 #include <cstdio>
 
+#include "tools/preview/frame_pipeline.h"
 #include "tools/preview/progress.h"
 
 namespace vek::preview {
 
-void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames) {
+void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t threads) {
   ProgressBar progress(frames, stderr);
-  for (std::int64_t frame = 0; frame < frames; ++frame) {
-    sink.Write(loop.RenderNext());
-    progress.Update(frame + 1);
-  }
+  PipelineHooks hooks;
+  // Nothing to poll: a signal ends the run from its handler (signal_cleanup.h).
+  hooks.poll = [] {};
+  hooks.progress = [&progress](std::int64_t written) { progress.Update(written); };
+  RunFramePipeline(loop, sink, frames, threads, hooks);
+  progress.Update(frames);
   sink.Finish();
 }
 

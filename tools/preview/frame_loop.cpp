@@ -1,5 +1,6 @@
 #include "tools/preview/frame_loop.h"
 
+#include <algorithm>
 #include <new>
 
 namespace vek::preview {
@@ -14,13 +15,7 @@ EffectPtr FrameLoop::CreateEffect(std::uint32_t seed) {
 }
 
 FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup)
-    : size_(size),
-      background_(background),
-      rule_(rule),
-      seed_(setup.seed),
-      effect_(CreateEffect(setup.seed)),
-      pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {
-  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+    : size_(size), background_(background), rule_(rule), seed_(setup.seed), effect_(CreateEffect(setup.seed)) {
   if (setup.settings) {
     effect_->LoadSettings(setup.settings->data(), kSettingsSize);
   }
@@ -33,11 +28,41 @@ FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule ru
 }
 
 std::span<const std::uint32_t> FrameLoop::RenderNext() {
-  ApplyBackgroundRule(rule_, pixels_, background_);
-  // The three ignored arguments are passed as 0, as the host's values are not used.
-  effect_->RenderFrame(0, 0, pixels_.data(), 0, size_.width, size_.height);
-  ++framesRendered_;
+  if (pixels_.empty()) {
+    // Made at the first frame: an export renders into buffers of its own instead.
+    pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
+    ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  }
+  RenderInto(pixels_, pixels_);
   return pixels_;
+}
+
+void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
+  const std::int64_t hostFrame = (2 * outputFrames_ * hostFps_ + outputFps_) / (2 * outputFps_);
+  ++outputFrames_;
+  if (previous.empty()) {
+    ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
+  } else if (framesRendered_ > hostFrame) {
+    // The host frame on show is the one before: shown again, not drawn again.
+    if (previous.data() != target.data()) std::copy(previous.begin(), previous.end(), target.begin());
+    return;
+  }
+  // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
+  for (bool first = true; framesRendered_ <= hostFrame; first = false) {
+    if (!first) {
+      ApplyBackgroundRule(rule_, target, background_);
+    } else if (!previous.empty()) {
+      ApplyBackgroundRule(rule_, previous, target, background_);
+    }
+    // The three ignored arguments are passed as 0, as the host's values are not used.
+    effect_->RenderFrame(0, 0, target.data(), 0, size_.width, size_.height);
+    ++framesRendered_;
+  }
+}
+
+void FrameLoop::SetRates(std::int32_t outputFps, std::int32_t hostFps) {
+  outputFps_ = outputFps;
+  hostFps_ = hostFps;
 }
 
 void FrameLoop::ChooseColor(std::uint32_t rgb) { effect_->SetColor(vek::Color::FromRgb(rgb)); }

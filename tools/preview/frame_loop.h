@@ -30,9 +30,19 @@ class FrameLoop {
   // Throws std::bad_alloc when the effect cannot be made.
   FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup);
 
-  // Prepares the buffer by the background rule, lets the effect draw one frame and returns the
+  // The next output frame: the host frame nearest its time, output frame k being host frame
+  // k x hostFps / outputFps rounded to the nearest (halves up), as the frei0r plugins take a
+  // host's time. Each host frame prepares the buffer by the background
+  // rule and lets the effect draw once; a host frame on show twice is drawn once. Returns the
   // pixels, 0x00RRGGBB row-major (the top byte of a pixel may carry a stored colour's top byte).
   std::span<const std::uint32_t> RenderNext();
+  // The same into a buffer of the caller's (of the frame's size), so that frames can be kept
+  // while later ones render: `previous` holds the frame before, or is empty for the first frame.
+  void RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target);
+
+  // The output's and the host's frames per second, both above 0; at equal rates (the default)
+  // every output frame is the next host frame.
+  void SetRates(std::int32_t outputFps, std::int32_t hostFps);
 
   // What the panel's controls do to the running effect.
   void ChooseColor(std::uint32_t rgb);
@@ -65,7 +75,10 @@ class FrameLoop {
   RandomSource random_;
   EffectPtr effect_;
   std::vector<std::uint32_t> pixels_;
-  std::int64_t framesRendered_ = 0;
+  std::int64_t framesRendered_ = 0;  // host frames
+  std::int64_t outputFrames_ = 0;
+  std::int32_t outputFps_ = 1;
+  std::int32_t hostFps_ = 1;
 };
 
 }  // namespace vek::preview

@@ -2,12 +2,18 @@
 //
 // The palette is exact and small: a frame holds only the background, the effect's colour and,
 // when old frames fade, the shades between them (background.h lists them, at most a few dozen),
-// so each of these colours gets its own palette entry and no pixel is ever approximated.
+// so each of these colours gets its own palette entry and no pixel is ever approximated. One
+// more entry is transparent.
+//
+// The first frame is whole; every later one carries only the rectangle around the pixels that
+// changed, drawn over the frame before (which stays in place: no disposal), with the pixels that
+// did not change inside it transparent. Each frame is encoded on its own, so that frames can
+// encode on several threads at once.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,15 +21,9 @@
 #include "tools/preview/options.h"
 #include "tools/preview/output_file.h"
 
-struct GifFileType;
+struct ColorMapObject;
 
 namespace vek::preview {
-
-// What giflib writes through: the file, and the error of the first write that failed.
-struct GifStream {
-  std::FILE* file = nullptr;
-  int error = 0;
-};
 
 // GIF delays are whole hundredths of a second, and viewers play anything shorter than 2 as
 // much slower, so faster rates play at 50 frames per second.
@@ -33,6 +33,18 @@ inline constexpr std::int32_t kMinGifDelay = 2;
 // close as hundredths allow to index / fps (30 fps gives 3, 3, 4, ...).
 std::int32_t GifDelayAfter(std::int64_t index, std::int32_t fps);
 
+struct PixelRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;  // 0: no pixel
+  std::int32_t height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The smallest rectangle holding every pixel whose colour (the top byte ignored) differs
+// between two frames of `size`.
+PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std::uint32_t> previous, FrameSize size);
+
 class GifWriter final : public FrameSink {
  public:
   // Into `file`, which the run puts in place. `colors` are every colour a frame can hold, the
@@ -40,22 +52,25 @@ class GifWriter final : public FrameSink {
   GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors);
   ~GifWriter() override;
 
-  void Write(std::span<const std::uint32_t> pixels) override;
+  // The frame's control block (delay, disposal, transparency) and its image.
+  void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
+  void Write(std::span<const std::uint8_t> bytes) override;
   void Finish() override;
 
  private:
-  std::uint8_t IndexOf(std::uint32_t pixel) const;
-  void Check(int result, const char* step);
-  void Close();
+  struct MapDeleter {
+    void operator()(ColorMapObject* map) const;
+  };
+
+  std::uint8_t IndexOf(std::uint32_t color) const;
+  void Put(std::span<const std::uint8_t> bytes);
 
   OutputFile& file_;
-  GifStream stream_;
   FrameSize size_;
   std::int32_t fps_;
   std::vector<std::uint32_t> palette_;  // the background first, then the colour and its shades
-  std::vector<std::uint8_t> line_;
-  std::int64_t framesWritten_ = 0;
-  GifFileType* gif_ = nullptr;
+  int transparent_;                     // the palette index of unchanged pixels, or -1 when full
+  std::unique_ptr<ColorMapObject, MapDeleter> map_;
 };
 
 }  // namespace vek::preview

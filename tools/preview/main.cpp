@@ -50,7 +50,7 @@ std::unique_ptr<FrameSink> OpenSink(const PreviewOptions& options, const FrameLo
       return std::make_unique<GifWriter>(*staged.file, options.size, options.fps, colors);
     }
     case OutputKind::kPngSequence:
-      return std::make_unique<PngSequenceWriter>(*staged.frames, options.size);
+      return std::make_unique<PngSequenceWriter>(*staged.frames, options.size, options.pngLevel);
     case OutputKind::kY4mFile:
       return std::make_unique<Y4mWriter>(*staged.file, options.size, options.fps);
     case OutputKind::kY4mStdout:
@@ -76,6 +76,7 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
 
   FrameLoop loop(options.size, options.background, options.fade ? BackgroundRule::kFade : BackgroundRule::kClear,
                  setup);
+  loop.SetRates(options.fps, options.hostFps);
   if (!loop.Enabled()) {
     std::cerr << kProgramName << ": the settings switch the effect off, so the frames show only the background\n";
   }
@@ -96,7 +97,7 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
     staged.frames.emplace(plan.frames->folder, plan.frames->names, options.force);
   }
   const std::unique_ptr<FrameSink> sink = OpenSink(options, loop, staged);
-  RunExport(loop, *sink, *options.frames);
+  RunExport(loop, *sink, *options.frames, EncodingThreads(options.threads));
   if (staged.settings) {
     WriteSettings(*staged.settings, loop.SaveSettings());
   }

@@ -2,12 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <thread>
 
 #include "engine/speed.h"
 #include "tools/preview/frame_name.h"
+#include "tools/preview/window_keys.h"
 
 namespace vek::preview {
 namespace {
@@ -20,25 +23,17 @@ constexpr char kDescriptionText[] =
     "Shows the vek effect in a window or exports it as an animated GIF, a numbered PNG sequence or a\n"
     "Y4M video stream, driving the plug-in's own effect object as the host does.";
 
-constexpr char kFooterText[] =
+constexpr char kOutputsText[] =
     "Outputs (--out):\n"
     "  NAME.gif              animated GIF\n"
     "  DIR/%04d.png          numbered PNG frames, counted from 0 (DIR is created when missing)\n"
     "  NAME.y4m              Y4M video file (4:2:0)\n"
     "  -                     Y4M on standard output, e.g. | ffmpeg -i - vek.mp4\n"
     "\n"
-    "Window keys (--window):\n"
-    "  Space                 pause or go on\n"
-    "  Right or .            one frame forward (pauses)\n"
-    "  Up or +, Down or -    speed up or down, within 1..19\n"
-    "  C                     next colour\n"
-    "  E                     switch the effect off or on (the panel's check box)\n"
-    "  F                     fade or clear old frames\n"
-    "  R                     re-seed: a new effect with the next seed\n"
-    "  S                     save the settings blob (to --save-settings, or vek-settings-N.bin)\n"
-    "  Q or Escape           quit\n"
-    "\n"
-    "Exit status: 0 done, 1 failure (no display for --window, among others), 2 bad input or an\n"
+    "Window keys (--window):\n";
+
+constexpr char kExitStatusText[] =
+    "\nExit status: 0 done, 1 failure (no display for --window, among others), 2 bad input or an\n"
     "unwritable output (checked before the first frame), 128 + N stopped by signal N (130 for\n"
     "Ctrl-C, 143 for SIGTERM). A run that fails or is stopped leaves no file of its own behind.";
 
@@ -162,12 +157,21 @@ std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps) {
   return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
 }
 
+std::int32_t EncodingThreads(std::int32_t requested) {
+  if (requested > 0) {
+    return requested;
+  }
+  const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxThreads);
+}
+
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{kDescriptionText, kProgramName};
-  app.footer(kFooterText);
+  app.footer(std::string(kOutputsText) + kWindowKeysHelp + kExitStatusText);
   app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
 
-  std::string seedText, sizeText, framesText, secondsText, fpsText, speedText, colorText, backgroundText;
+  std::string seedText, sizeText, framesText, secondsText, fpsText, hostFpsText, speedText, colorText, backgroundText;
+  std::string threadsText, pngLevelText;
   std::string settingsPath, saveSettingsPath, outPath;
   bool window = false;
   PreviewOptions options;
@@ -178,6 +182,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   auto* secondsOption = app.add_option("--seconds", secondsText, "Length in seconds at --fps");
   framesOption->excludes(secondsOption);
   auto* fpsOption = app.add_option("--fps", fpsText, "Frames per second, 1..1000 [default: 60]");
+  auto* hostFpsOption = app.add_option(
+      "--host-fps", hostFpsText, "The host's frames per second, whose timeline --fps samples, 1..1000 [default: 60]");
   auto* speedOption = app.add_option("--speed", speedText, "Morph speed, 1..19 [default: 6, or the settings file's]");
   auto* colorOption = app.add_option("--color", colorText, "Drawing colour #RRGGBB or 0xRRGGBB [default: #FFFFFF]");
   auto* backgroundOption =
@@ -191,6 +197,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   auto* windowOption = app.add_flag("--window", window, "Show the effect in a window (keys below)");
   outOption->excludes(windowOption);
   app.add_flag("--force", options.force, "Replace output files that exist already");
+  auto* threadsOption =
+      app.add_option("--threads", threadsText, "Threads that encode frames, 1..256 [default: one per core]");
+  auto* pngLevelOption =
+      app.add_option("--png-level", pngLevelText, "PNG zlib level, 0..9: higher is smaller and slower [default: 1]");
 
   try {
     app.parse(argc, argv);
@@ -219,6 +229,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     check.Take(ParseWholeNumber<std::int32_t>(fpsText, 1, kMaxFps), options.fps, "--fps", fpsText,
                "is not a frame rate; give a whole number from 1 to 1000");
   }
+  if (hostFpsOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(hostFpsText, 1, kMaxFps), options.hostFps, "--host-fps", hostFpsText,
+               "is not a frame rate; give a whole number from 1 to 1000");
+  }
   if (framesOption->count() > 0) {
     check.Take(ParseWholeNumber<std::int64_t>(framesText, 1, kMaxFrames), options.frames, "--frames", framesText,
                "is not a frame count; give a whole number from 1 to 100000000");
@@ -242,6 +256,14 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   if (backgroundOption->count() > 0) {
     check.Take(ParseColor(backgroundText), options.background, "--background", backgroundText,
                "is not a colour; give #RRGGBB or 0xRRGGBB, like #000000");
+  }
+  if (threadsOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(threadsText, 1, kMaxThreads), options.threads, "--threads", threadsText,
+               "is not a thread count; give a whole number from 1 to 256");
+  }
+  if (pngLevelOption->count() > 0) {
+    check.Take(ParseWholeNumber<std::int32_t>(pngLevelText, 0, kMaxPngLevel), options.pngLevel, "--png-level",
+               pngLevelText, "is not a zlib level; give a whole number from 0 to 9");
   }
   if (settingsOption->count() > 0) {
     options.settingsPath = settingsPath;

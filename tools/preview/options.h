@@ -26,9 +26,13 @@ inline constexpr std::int32_t kMaxPreviewSide = 8192;
 inline constexpr std::int32_t kDefaultWidth = 640;
 inline constexpr std::int32_t kDefaultHeight = 480;
 inline constexpr std::int32_t kDefaultFps = 60;
+inline constexpr std::int32_t kDefaultHostFps = 60;  // the host's timeline, one morph step a frame
 inline constexpr std::int32_t kMaxFps = 1000;
 inline constexpr std::int64_t kMaxFrames = 100'000'000;
 inline constexpr double kDefaultExportSeconds = 5.0;
+inline constexpr std::int32_t kMaxThreads = 256;
+inline constexpr std::int32_t kDefaultPngLevel = 1;  // zlib's fastest: frames are flat colour
+inline constexpr std::int32_t kMaxPngLevel = 9;
 
 struct FrameSize {
   std::int32_t width = kDefaultWidth;
@@ -43,6 +47,7 @@ struct PreviewOptions {
   FrameSize size;
   std::optional<std::int64_t> frames;  // none only for a window that runs until closed
   std::int32_t fps = kDefaultFps;
+  std::int32_t hostFps = kDefaultHostFps;
   std::optional<std::int32_t> speed;   // none: the effect's own (6, or the settings file's)
   std::optional<std::uint32_t> color;  // 0x00RRGGBB; none: the effect's own
   std::uint32_t background = kDefaultBackground.Rgb();
@@ -52,6 +57,8 @@ struct PreviewOptions {
   OutputKind output = OutputKind::kWindow;
   std::string outPath;  // the file, the frame-name pattern or "-"
   bool force = false;
+  std::int32_t threads = 0;  // encoding threads; 0: one per core
+  std::int32_t pngLevel = kDefaultPngLevel;
 };
 
 // Either options to run with, or the status to exit with at once (after --help, or a message
@@ -80,6 +87,9 @@ std::optional<Number> ParseWholeNumber(std::string_view text, Number lowest, Num
 }
 // What --out names: "-" is Y4M on standard output, otherwise the file extension decides.
 std::optional<OutputKind> OutputKindOf(std::string_view out);
+
+// The encoding threads for --threads: the given count, or one per core when it is 0.
+std::int32_t EncodingThreads(std::int32_t requested);
 
 // The frame count for --seconds at this rate: at least one frame; none past kMaxFrames.
 std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps);

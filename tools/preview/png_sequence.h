@@ -1,10 +1,11 @@
-// A numbered PNG sequence through libpng, one 8-bit RGB file per frame, written into a staged
-// frame folder that puts the frames in place when the run is complete.
+// A numbered PNG sequence, one file per frame (png_encoder.h), written into a staged frame folder
+// that puts the frames in place when the run is complete.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "tools/preview/frame_sink.h"
 #include "tools/preview/options.h"
@@ -12,19 +13,23 @@
 
 namespace vek::preview {
 
-// Writes `pixels` (0x00RRGGBB, row-major) as one PNG file. Throws ExitError when it cannot.
-void WritePng(const std::filesystem::path& path, bool force, FrameSize size, std::span<const std::uint32_t> pixels);
+// Writes an encoded PNG file. Throws ExitError when it cannot.
+void WritePng(const std::filesystem::path& path, bool force, std::span<const std::uint8_t> png);
 
 class PngSequenceWriter final : public FrameSink {
  public:
-  PngSequenceWriter(StagedFrameFolder& frames, FrameSize size) : frames_(frames), size_(size) {}
+  // Frames are compressed at zlib level `level`.
+  PngSequenceWriter(StagedFrameFolder& frames, FrameSize size, std::int32_t level)
+      : frames_(frames), size_(size), level_(level) {}
 
-  void Write(std::span<const std::uint32_t> pixels) override;
+  void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
+  void Write(std::span<const std::uint8_t> bytes) override;
   void Finish() override {}
 
  private:
   StagedFrameFolder& frames_;
   FrameSize size_;
+  std::int32_t level_;
   std::int64_t framesWritten_ = 0;
 };
 

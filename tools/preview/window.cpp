@@ -1,6 +1,7 @@
 #include "tools/preview/window.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,13 +9,18 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/speed.h"
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
+#include "tools/preview/png_encoder.h"
+#include "tools/preview/png_sequence.h"
 #include "tools/preview/settings_file.h"
+#include "tools/preview/window_keys.h"
 
 namespace vek::preview {
 namespace {
@@ -25,10 +31,33 @@ constexpr Uint32 kPausedPollMilliseconds = 20;
 constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
 constexpr double kMillisecondsPerSecond = 1000.0;
 
+// The keys over the picture: Debian's DejaVu Sans Mono (fonts-dejavu-core), white on a dark box
+// that lets the picture show through, a margin from the window's corner.
+constexpr char kKeysFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr int kKeysPointSize = 14;
+constexpr int kKeysMargin = 8;
+constexpr SDL_Color kKeysTextColor = {0xFF, 0xFF, 0xFF, 0xFF};
+constexpr SDL_Color kKeysBoxColor = {0x00, 0x00, 0x00, 0xB0};
+constexpr Uint32 kKeysNoWrap = 0;  // lines break at their newlines only
+
 // What the C key steps through: white, then a few clear hues.
 constexpr std::uint32_t kColorCycle[] = {0xFFFFFF, 0xFF8000, 0xFF2040, 0x40FF40, 0x40C0FF, 0xC060FF, 0xFFE040};
 
-enum class Command { kPause, kStep, kFaster, kSlower, kNextColor, kToggleEnabled, kToggleFade, kReseed, kSave, kQuit };
+enum class Command {
+  kPause,
+  kStep,
+  kFaster,
+  kSlower,
+  kNextColor,
+  kToggleEnabled,
+  kToggleFade,
+  kReseed,
+  kSave,
+  kSaveFrame,
+  kToggleKeys,
+  kToggleFullScreen,
+  kQuit
+};
 
 std::optional<Command> CommandForKey(SDL_Keycode key) {
   switch (key) {
@@ -56,6 +85,12 @@ std::optional<Command> CommandForKey(SDL_Keycode key) {
       return Command::kReseed;
     case SDLK_s:
       return Command::kSave;
+    case SDLK_p:
+      return Command::kSaveFrame;
+    case SDLK_h:
+      return Command::kToggleKeys;
+    case SDLK_F11:
+      return Command::kToggleFullScreen;
     case SDLK_q:
     case SDLK_ESCAPE:
       return Command::kQuit;
@@ -69,11 +104,13 @@ std::uint32_t NextColor(std::uint32_t current) {
   return found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle) ? kColorCycle[0] : *(found + 1);
 }
 
-std::string Title(const FrameLoop& loop, bool paused) {
+bool IsFullScreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+std::string Title(const FrameLoop& loop, bool paused, SDL_Window* window) {
   std::ostringstream title;
   title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
         << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
-        << (paused ? "  paused" : "");
+        << (paused ? "  paused" : "") << (IsFullScreen(window) ? "  full screen" : "");
   return title.str();
 }
 
@@ -94,6 +131,8 @@ struct SdlDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 
 // SDL itself, for as long as the window is open.
@@ -114,7 +153,12 @@ class SdlVideo {
       }
     }
   }
-  ~SdlVideo() { SDL_Quit(); }
+  ~SdlVideo() {
+    if (TTF_WasInit() != 0) {
+      TTF_Quit();
+    }
+    SDL_Quit();
+  }
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
@@ -125,6 +169,17 @@ std::unique_ptr<Handle, SdlDeleter> Require(Handle* handle, const char* what) {
     throw ExitError(kExitFailure, std::string("cannot open a window (") + what + "): " + SDL_GetError());
   }
   return std::unique_ptr<Handle, SdlDeleter>(handle);
+}
+
+// "PREFIX1EXTENSION", or the first number after it whose name is free in the current folder.
+std::string FirstFreeName(const std::string& prefix, const std::string& extension) {
+  for (int number = 1;; ++number) {
+    std::string name = prefix + std::to_string(number) + extension;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) {
+      return name;
+    }
+  }
 }
 
 // Saves the settings blob where the user asked, or else under the first free numbered name.
@@ -140,15 +195,9 @@ class SettingsSaver {
         std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, path_->c_str());
         return;
       }
-      for (int number = 1;; ++number) {
-        const std::string name = "vek-settings-" + std::to_string(number) + ".bin";
-        std::error_code error;
-        if (!std::filesystem::exists(name, error)) {
-          WriteSettingsFile(name, blob, false);
-          std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, name.c_str());
-          return;
-        }
-      }
+      const std::string name = FirstFreeName("vek-settings-", ".bin");
+      WriteSettingsFile(name, blob, false);
+      std::fprintf(stderr, "%s: settings saved to '%s'\n", kProgramName, name.c_str());
     } catch (const ExitError& error) {
       std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());  // the window stays open
     }
@@ -159,14 +208,86 @@ class SettingsSaver {
   bool force_;
 };
 
+// Saves the frame on show as a PNG under the first free numbered name.
+void SaveFrame(FrameSize size, std::span<const std::uint32_t> pixels) {
+  if (pixels.empty()) {
+    std::fprintf(stderr, "%s: no frame on show yet to save\n", kProgramName);
+    return;
+  }
+  try {
+    const std::string name = FirstFreeName("vek-frame-", ".png");
+    std::vector<std::uint8_t> png;
+    EncodePng(size, pixels, kDefaultPngLevel, png);
+    WritePng(name, false, png);
+    std::fprintf(stderr, "%s: frame saved to '%s'\n", kProgramName, name.c_str());
+  } catch (const ExitError& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());  // the window stays open
+  }
+}
+
+// The key list drawn over the picture, in the window's own pixels whatever the frame's size.
+class KeysOverlay {
+ public:
+  explicit KeysOverlay(SDL_Renderer* renderer) {
+    if (TTF_Init() != 0) {
+      return;
+    }
+    const std::unique_ptr<TTF_Font, SdlDeleter> font(TTF_OpenFont(kKeysFont, kKeysPointSize));
+    if (!font) {
+      return;
+    }
+    const std::unique_ptr<SDL_Surface, SdlDeleter> text(
+        TTF_RenderUTF8_Blended_Wrapped(font.get(), kWindowKeysHelp, kKeysTextColor, kKeysNoWrap));
+    if (!text) {
+      return;
+    }
+    texture_.reset(SDL_CreateTextureFromSurface(renderer, text.get()));
+    width_ = text->w;
+    height_ = text->h;
+  }
+
+  // Without the font the keys go to standard error instead, once.
+  void Show(SDL_Renderer* renderer, FrameSize logicalSize) {
+    if (!texture_) {
+      if (!reported_) {
+        std::fprintf(stderr, "%s: cannot open the font %s (%s); the keys are:\n%s", kProgramName, kKeysFont,
+                     TTF_GetError(), kWindowKeysHelp);
+        reported_ = true;
+      }
+      return;
+    }
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    const SDL_Rect box{kKeysMargin, kKeysMargin, width_ + 2 * kKeysMargin, height_ + 2 * kKeysMargin};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, kKeysBoxColor.r, kKeysBoxColor.g, kKeysBoxColor.b, kKeysBoxColor.a);
+    SDL_RenderFillRect(renderer, &box);
+    const SDL_Rect place{2 * kKeysMargin, 2 * kKeysMargin, width_, height_};
+    SDL_RenderCopy(renderer, texture_.get(), nullptr, &place);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderSetLogicalSize(renderer, logicalSize.width, logicalSize.height);
+  }
+
+ private:
+  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
+  int width_ = 0;
+  int height_ = 0;
+  bool reported_ = false;
+};
+
 struct WindowState {
   bool paused = false;
   bool step = false;  // one frame to show while paused
   bool running = true;
+  bool showKeys = false;
   std::int64_t shown = 0;
+  std::span<const std::uint32_t> onShow;  // the frame last drawn, empty before the first
 };
 
-void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver& saver) {
+void ToggleFullScreen(SDL_Window* window) {
+  SDL_SetWindowFullscreen(window, IsFullScreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver& saver, SDL_Window* window) {
   switch (command) {
     case Command::kPause:
       state.paused = !state.paused;
@@ -196,6 +317,15 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
     case Command::kSave:
       saver.Save(loop.SaveSettings());
       break;
+    case Command::kSaveFrame:
+      SaveFrame(loop.Size(), state.onShow);
+      break;
+    case Command::kToggleKeys:
+      state.showKeys = !state.showKeys;
+      break;
+    case Command::kToggleFullScreen:
+      ToggleFullScreen(window);
+      break;
     case Command::kQuit:
       state.running = false;
       break;
@@ -219,10 +349,11 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
       "texture");
 
   SettingsSaver saver(options);
+  KeysOverlay keys(renderer.get());
   WindowState state;
   const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
   Uint64 nextFrame = SDL_GetPerformanceCounter();
-  SDL_SetWindowTitle(window.get(), Title(loop, state.paused).c_str());
+  SDL_SetWindowTitle(window.get(), Title(loop, state.paused, window.get()).c_str());
 
   while (state.running) {
     if (state.paused && !state.step) {
@@ -237,20 +368,31 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
         state.running = false;
       } else if (event.type == SDL_KEYDOWN) {
         if (const auto command = CommandForKey(event.key.keysym.sym)) {
-          Perform(*command, loop, state, saver);
-          SDL_SetWindowTitle(window.get(), Title(loop, state.paused).c_str());
+          Perform(*command, loop, state, saver, window.get());
+          SDL_SetWindowTitle(window.get(), Title(loop, state.paused, window.get()).c_str());
         }
       }
     }
-    if (!state.running || (state.paused && !state.step)) {
+    if (!state.running) {
       continue;
     }
-    const auto pixels = loop.RenderNext();
-    state.step = false;
-    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), size.width * kBytesPerPixel);
+    const bool newFrame = !state.paused || state.step;
+    if (newFrame) {
+      state.onShow = loop.RenderNext();
+      state.step = false;
+      SDL_UpdateTexture(texture.get(), nullptr, state.onShow.data(), size.width * kBytesPerPixel);
+    }
+    // Redrawn while paused too, so that the keys, a resize or full screen show at once. The
+    // logical size scales the picture to the window and keeps its aspect, with bars beside it.
     SDL_RenderClear(renderer.get());
     SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    if (state.showKeys) {
+      keys.Show(renderer.get(), size);
+    }
     SDL_RenderPresent(renderer.get());
+    if (!newFrame) {
+      continue;
+    }
     ++state.shown;
     if (options.frames && state.shown >= *options.frames) {
       state.running = false;

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
@@ -50,6 +53,46 @@ std::uint8_t RedDifference(Rgb c) {
 
 std::size_t HalfRoundedUp(std::int32_t side) { return static_cast<std::size_t>(side / 2 + side % 2); }
 
+// The samples of the colours a frame holds, each converted once: a frame holds a few colours
+// (the background, the effect's colour and its fading shades), so a small table catches them.
+class SampleCache {
+ public:
+  YuvSample Of(std::uint32_t color) {
+    Entry& entry = entries_[Slot(color)];
+    if (entry.color != color) {
+      entry = {color, RgbToYuv(color)};
+    }
+    return entry.sample;
+  }
+
+ private:
+  static constexpr std::size_t kSlotBits = 8;
+  static constexpr std::uint32_t kHashFactor = 0x9E3779B1;  // spreads nearby colours over the slots
+  static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;     // no masked colour is this
+
+  struct Entry {
+    std::uint32_t color = kNoColor;
+    YuvSample sample{};
+  };
+
+  static std::size_t Slot(std::uint32_t color) { return (color * kHashFactor) >> (32 - kSlotBits); }
+
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
+// The chroma of a 2 x 2 block of several colours (or of the part of it inside an odd-sized
+// frame): that of the block's mean colour.
+std::pair<std::uint8_t, std::uint8_t> MeanChroma(std::span<const std::uint32_t> block) {
+  Rgb sum{0, 0, 0};
+  for (const std::uint32_t pixel : block) {
+    const Rgb c = Channels(pixel);
+    sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
+  }
+  const int count = static_cast<int>(block.size());
+  const Rgb mean{(sum.red + count / 2) / count, (sum.green + count / 2) / count, (sum.blue + count / 2) / count};
+  return {BlueDifference(mean), RedDifference(mean)};
+}
+
 }  // namespace
 
 YuvSample RgbToYuv(std::uint32_t rgb) {
@@ -62,33 +105,73 @@ std::string Y4mHeader(FrameSize size, std::int32_t fps) {
          ":1 Ip A1:1 C420jpeg\n";
 }
 
-void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::vector<std::uint8_t>& planes) {
+std::size_t Yuv420Bytes(FrameSize size) {
+  const std::size_t luma = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  return luma + 2 * HalfRoundedUp(size.width) * HalfRoundedUp(size.height);
+}
+
+void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::span<std::uint8_t> planes) {
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
   const std::size_t chromaWidth = HalfRoundedUp(size.width);
   const std::size_t chromaHeight = HalfRoundedUp(size.height);
-  const std::size_t lumaSize = width * height;
-  const std::size_t chromaSize = chromaWidth * chromaHeight;
-  planes.resize(lumaSize + 2 * chromaSize);
-  for (std::size_t i = 0; i < lumaSize; ++i) {
-    planes[i] = Luma(Channels(pixels[i]));
-  }
-  std::uint8_t* blue = planes.data() + lumaSize;
-  std::uint8_t* red = blue + chromaSize;
+  std::uint8_t* luma = planes.data();
+  std::uint8_t* blue = luma + width * height;
+  std::uint8_t* red = blue + chromaWidth * chromaHeight;
+  SampleCache cache;
+  // Most blocks have the colour of the block before (the background, mostly): its samples again.
+  std::uint32_t last = pixels[0] & kRgbMask;
+  YuvSample lastSample = cache.Of(last);
   for (std::size_t blockRow = 0; blockRow < chromaHeight; ++blockRow) {
+    const std::size_t top = 2 * blockRow;
+    const bool fullHeight = top + 1 < height;
+    const std::uint32_t* upper = pixels.data() + top * width;
+    const std::uint32_t* lower = fullHeight ? upper + width : upper;
+    std::uint8_t* upperLuma = luma + top * width;
+    std::uint8_t* lowerLuma = fullHeight ? upperLuma + width : upperLuma;
     for (std::size_t blockColumn = 0; blockColumn < chromaWidth; ++blockColumn) {
-      Rgb sum{0, 0, 0};
-      int count = 0;
-      for (std::size_t row = 2 * blockRow; row < std::min(height, 2 * blockRow + 2); ++row) {
-        for (std::size_t column = 2 * blockColumn; column < std::min(width, 2 * blockColumn + 2); ++column) {
-          const Rgb c = Channels(pixels[row * width + column]);
-          sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
-          ++count;
+      const std::size_t left = 2 * blockColumn;
+      // A run of both rows in the last colour: its samples, kRunLength / 2 blocks at once.
+      constexpr std::size_t kRunBlocks = kRunLength / 2;
+      if (fullHeight && left + kRunLength <= width && IsRunOf(upper + left, last) && IsRunOf(lower + left, last)) {
+        std::memset(upperLuma + left, lastSample.y, kRunLength);
+        std::memset(lowerLuma + left, lastSample.y, kRunLength);
+        std::memset(blue + blockRow * chromaWidth + blockColumn, lastSample.u, kRunBlocks);
+        std::memset(red + blockRow * chromaWidth + blockColumn, lastSample.v, kRunBlocks);
+        blockColumn += kRunBlocks - 1;
+        continue;
+      }
+      const std::size_t right = left + 1 < width ? left + 1 : left;
+      const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
+      const std::size_t chroma = blockRow * chromaWidth + blockColumn;
+      // A block of one colour has that colour's chroma, the mean of one colour being itself.
+      const std::array<std::uint32_t, 4> block{a & kRgbMask, b & kRgbMask, c & kRgbMask, d & kRgbMask};
+      if (block[1] == block[0] && block[2] == block[0] && block[3] == block[0]) {
+        if (block[0] != last) {
+          last = block[0];
+          lastSample = cache.Of(last);
+        }
+        upperLuma[left] = upperLuma[right] = lowerLuma[left] = lowerLuma[right] = lastSample.y;
+        blue[chroma] = lastSample.u;
+        red[chroma] = lastSample.v;
+        continue;
+      }
+      upperLuma[left] = cache.Of(block[0]).y;
+      upperLuma[right] = cache.Of(block[1]).y;
+      lowerLuma[left] = cache.Of(block[2]).y;
+      lowerLuma[right] = cache.Of(block[3]).y;
+      // Pixels outside an odd-sized frame are left out of the mean.
+      std::array<std::uint32_t, 4> inside{};
+      std::size_t count = 0;
+      for (const std::size_t row : {std::size_t{0}, std::size_t{2}}) {
+        if (row == 0 || fullHeight) {
+          inside[count++] = block[row];
+          if (right != left) {
+            inside[count++] = block[row + 1];
+          }
         }
       }
-      const Rgb mean{(sum.red + count / 2) / count, (sum.green + count / 2) / count, (sum.blue + count / 2) / count};
-      blue[blockRow * chromaWidth + blockColumn] = BlueDifference(mean);
-      red[blockRow * chromaWidth + blockColumn] = RedDifference(mean);
+      std::tie(blue[chroma], red[chroma]) = MeanChroma(std::span(inside).first(count));
     }
   }
 }
@@ -115,11 +198,14 @@ void Y4mWriter::Put(const void* bytes, std::size_t length) {
   }
 }
 
-void Y4mWriter::Write(std::span<const std::uint32_t> pixels) {
-  ConvertToYuv420(pixels, size_, planes_);
-  Put(kFrameMarker, sizeof kFrameMarker - 1);
-  Put(planes_.data(), planes_.size());
+void Y4mWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const {
+  constexpr std::size_t kMarkerLength = sizeof kFrameMarker - 1;
+  bytes.resize(kMarkerLength + Yuv420Bytes(size_));
+  std::copy(kFrameMarker, kFrameMarker + kMarkerLength, bytes.begin());
+  ConvertToYuv420(frame.pixels, size_, std::span(bytes).subspan(kMarkerLength));
 }
+
+void Y4mWriter::Write(std::span<const std::uint8_t> bytes) { Put(bytes.data(), bytes.size()); }
 
 void Y4mWriter::Finish() {
   if (std::fflush(stream_) != 0) {

@@ -28,9 +28,13 @@ YuvSample RgbToYuv(std::uint32_t rgb);
 
 std::string Y4mHeader(FrameSize size, std::int32_t fps);
 
+// The bytes of one frame's three planes.
+std::size_t Yuv420Bytes(FrameSize size);
+
 // The Y plane (width x height), then U and V, each half the size rounded up; the chroma of each
-// 2 x 2 block (or the part of it inside an odd-sized frame) is that of its mean colour.
-void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::vector<std::uint8_t>& planes);
+// 2 x 2 block (or the part of it inside an odd-sized frame) is that of its mean colour. Each
+// distinct colour is converted once. `planes` holds Yuv420Bytes(size).
+void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::span<std::uint8_t> planes);
 
 class Y4mWriter final : public FrameSink {
  public:
@@ -39,7 +43,9 @@ class Y4mWriter final : public FrameSink {
   // Into `file`, which the run puts in place.
   Y4mWriter(OutputFile& file, FrameSize size, std::int32_t fps);
 
-  void Write(std::span<const std::uint32_t> pixels) override;
+  // "FRAME" and the planes.
+  void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
+  void Write(std::span<const std::uint8_t> bytes) override;
   void Finish() override;
 
  private:
@@ -48,7 +54,6 @@ class Y4mWriter final : public FrameSink {
   std::FILE* stream_;
   std::string name_;
   FrameSize size_;
-  std::vector<std::uint8_t> planes_;
 };
 
 }  // namespace vek::preview

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -45,25 +46,45 @@ std::optional<DecodedGif> ReadGif(const std::filesystem::path& path) {
   result.paletteSize = gif->SColorMap->ColorCount;
   const auto screenSize = static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight);
   std::vector<std::uint32_t> screen(screenSize);
+  const GifColorType backgroundEntry =
+      gif->SColorMap->Colors[gif->SBackGroundColor < result.paletteSize ? gif->SBackGroundColor : 0];
+  const std::uint32_t background = Rgb(backgroundEntry.Red, backgroundEntry.Green, backgroundEntry.Blue);
+  std::fill(screen.begin(), screen.end(), background);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     if (i == 0) {
       result.loopsForever = HasLoopExtension(image);
     }
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, i, &control);
     const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
     const GifImageDesc& desc = image.ImageDesc;
+    const std::vector<std::uint32_t> before = screen;
     for (int row = 0; row < desc.Height; ++row) {
       for (int column = 0; column < desc.Width; ++column) {
         const int index = image.RasterBits[row * desc.Width + column];
+        if (index == control.TransparentColor) {
+          continue;
+        }
         const GifColorType color = map->Colors[index < map->ColorCount ? index : 0];
         screen[static_cast<std::size_t>((desc.Top + row) * gif->SWidth + desc.Left + column)] =
             Rgb(color.Red, color.Green, color.Blue);
       }
     }
-    GraphicsControlBlock control{};
-    DGifSavedExtensionToGCB(gif, i, &control);
     result.delays.push_back(control.DelayTime);
+    result.images.push_back(
+        {desc.Left, desc.Top, desc.Width, desc.Height, control.DisposalMode, control.TransparentColor});
     result.frames.push_back({gif->SWidth, gif->SHeight, screen});
+    // What the viewer does with the image before it draws the next one.
+    if (control.DisposalMode == DISPOSE_BACKGROUND) {
+      for (int row = 0; row < desc.Height; ++row) {
+        const auto start = static_cast<std::size_t>((desc.Top + row) * gif->SWidth + desc.Left);
+        std::fill_n(screen.begin() + static_cast<std::ptrdiff_t>(start), desc.Width, background);
+      }
+    } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
+      screen = before;
+    }
   }
   DGifCloseFile(gif, &error);
   return result;

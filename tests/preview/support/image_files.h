@@ -14,10 +14,21 @@ struct DecodedImage {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
 };
 
+// Where a GIF frame's image lies on the screen, and what it does.
+struct GifImage {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int disposal = 0;      // what happens to the image before the next one is drawn
+  int transparent = -1;  // the palette index left undrawn, or -1
+};
+
 struct DecodedGif {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<DecodedImage> frames;  // each drawn onto the screen as a viewer would
+  std::vector<GifImage> images;      // each frame's own image
   std::vector<int> delays;           // hundredths of a second after each frame
   bool loopsForever = false;
   int paletteSize = 0;

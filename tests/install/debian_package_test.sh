@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack, installs it with dpkg, and checks what a user gets: ffmpeg finds the
+# frei0r plugins without FREI0R_PATH, `man vek-preview` shows the page, and vek-preview runs from
+# the installed path. The package is removed (purged) again at the end, whatever happened.
+#
+# Usage: debian_package_test.sh BUILD_DIR VERSION WORK_DIR
+# Exit status 77 (a skip) when not root, or when a vek package is installed on the machine
+# already (the test never replaces or removes a package it did not install).
+set -euo pipefail
+
+build=$1
+version=$2
+work=$3
+package=vek
+deb=$work/${package}_${version}_$(dpkg --print-architecture).deb
+skip=77
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: installing a Debian package needs root (run the tests as root to check the .deb)"
+  exit "$skip"
+fi
+
+# One package test at a time on this machine: builds in other folders install the same package.
+exec 9>/tmp/vek-debian-package-test.lock
+flock 9
+
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+  echo "SKIP: a '$package' package is installed on this machine already; the test leaves it alone"
+  exit "$skip"
+fi
+
+# dpkg refuses to run while another apt or dpkg holds its lock; wait for it, a few minutes at most.
+dpkg_waiting() {
+  local attempt log
+  log=$(mktemp)
+  for attempt in $(seq 1 60); do
+    if dpkg "$@" >"$log" 2>&1; then
+      cat "$log"
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -q -i 'lock' "$log"; then
+      cat "$log"
+      rm -f "$log"
+      return 1
+    fi
+    echo "dpkg is locked by another program (attempt $attempt); waiting"
+    sleep 5
+  done
+  cat "$log"
+  rm -f "$log"
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+echo "== cpack"
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work")
+test -f "$deb" || { echo "FAIL: no $deb"; ls -l "$work"; exit 1; }
+dpkg-deb --info "$deb"
+
+remove_package() {
+  echo "== dpkg --purge $package (removes it and its records)"
+  dpkg_waiting --purge "$package" || echo "FAIL: could not remove $package"
+}
+trap remove_package EXIT
+echo "== dpkg -i"
+dpkg_waiting -i "$deb"
+
+# A clean home and no FREI0R_PATH: ffmpeg has only the default folders to look in.
+home=$work/home
+mkdir -p "$home"
+run_clean() { env -u FREI0R_PATH HOME="$home" "$@"; }
+
+echo "== ffmpeg finds vek_source"
+run_clean ffmpeg -hide_banner -loglevel error -f lavfi \
+  -i 'frei0r_src=size=64x48:framerate=10:filter_name=vek_source:filter_params=0xff8000' \
+  -frames:v 3 -f framemd5 "$work/source.framemd5"
+grep -c -v '^#' "$work/source.framemd5"
+echo "== ffmpeg finds vek_filter"
+run_clean ffmpeg -hide_banner -loglevel error -f lavfi -i 'color=c=navy:size=64x48:rate=10' \
+  -vf 'format=bgra,frei0r=filter_name=vek_filter:filter_params=0x00ff00' \
+  -frames:v 3 -f framemd5 "$work/filter.framemd5"
+grep -c -v '^#' "$work/filter.framemd5"
+
+echo "== man vek-preview"
+run_clean env MANPAGER=cat MANWIDTH=100 man vek-preview >"$work/man.txt"
+grep -q 'vek-preview - show, tune and export' "$work/man.txt" || { echo "FAIL: man page"; cat "$work/man.txt"; exit 1; }
+grep -q -- '--host-fps' "$work/man.txt" || { echo "FAIL: man page has no --host-fps"; cat "$work/man.txt"; exit 1; }
+
+echo "== /usr/bin/vek-preview"
+installed=$(command -v vek-preview)
+test "$installed" = /usr/bin/vek-preview || { echo "FAIL: vek-preview found at '$installed'"; exit 1; }
+/usr/bin/vek-preview --version | grep -q -x "vek-preview $version"
+/usr/bin/vek-preview --seed 10 --size 32x24 --frames 2 --out "$work/frames.y4m"
+test -s "$work/frames.y4m"
+test -f /usr/share/doc/vek/LICENSE && test -f /usr/share/doc/vek/README.md
+
+echo "PASS"

@@ -1,0 +1,62 @@
+// The URL's grammar, in node alone: what each parameter takes, and that a formatted state parses
+// back to itself.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { PAGE_DIR } from './support/page_session.mjs';
+
+const { formatQuery, parseQuery } = await import(pathToFileURL(path.join(PAGE_DIR, 'url_state.js')));
+// The accepted speeds and the largest frame, from the effect's module as the page reads them.
+const { exports } = (await WebAssembly.instantiate(fs.readFileSync(path.join(PAGE_DIR, 'vek.wasm')))).instance;
+const limits = { minSpeed: exports.min_speed(), maxSpeed: exports.max_speed(), maxSide: exports.max_frame_side() };
+
+test('good values of every parameter are taken', () => {
+  const { state, problems } = parseQuery(
+    '?seed=4294967295&speed=19&color=FFa500&bg=000000&fade=0&size=8192x1&enabled=0&frame=10000000',
+    limits,
+  );
+  assert.deepEqual(problems, []);
+  assert.deepEqual(state, {
+    seed: 4294967295,
+    speed: 19,
+    color: 0xffa500,
+    background: 0,
+    fade: false,
+    size: { width: 8192, height: 1 },
+    enabled: false,
+    frame: 10000000,
+  });
+});
+
+test('a formatted state parses back to itself', () => {
+  const states = [
+    { seed: 0, speed: 6, color: 0xffffff, background: 0, fade: false, size: null, enabled: true, frame: undefined },
+    { seed: 123, speed: 1, color: 0x0000ff, background: 0xff0000, fade: true, size: { width: 7, height: 9 }, enabled: false, frame: 0 },
+  ];
+  for (const state of states) {
+    const { state: parsed, problems } = parseQuery(formatQuery(state), limits);
+    assert.deepEqual(problems, []);
+    assert.deepEqual({ size: null, enabled: true, fade: false, frame: undefined, ...parsed }, state);
+  }
+});
+
+test('numbers are plain decimal digits: no signs, fractions, exponents or spaces', () => {
+  for (const text of ['-1', '+1', '1.0', '1e3', ' 1', '0x10', '']) {
+    const { state, problems } = parseQuery(`?seed=${encodeURIComponent(text)}`, limits);
+    assert.deepEqual(state, {}, text);
+    assert.equal(problems.length, 1, text);
+  }
+});
+
+test('speeds are the effect\'s own (1 to 19), sides at most the module\'s largest (8192)', () => {
+  assert.deepEqual(limits, { minSpeed: 1, maxSpeed: 19, maxSide: 8192 });
+  for (const [text, taken] of [['1', true], ['19', true], ['0', false], ['20', false], ['99999999999', false]]) {
+    assert.equal(parseQuery(`?speed=${text}`, limits).state.speed !== undefined, taken, text);
+  }
+  for (const [text, taken] of [['8192x8192', true], ['1x1', true], ['8193x1', false], ['0x5', false], ['65536x65536', false]]) {
+    assert.equal(parseQuery(`?size=${text}`, limits).state.size !== undefined, taken, text);
+  }
+});

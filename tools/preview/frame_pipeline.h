@@ -1,0 +1,47 @@
+// The export's frame pipeline: this thread renders frame after frame while worker threads
+// encode the frames rendered before, and whichever worker finishes writes every frame that is
+// ready, in order. Frames live in a ring of buffers that the renderer reuses once a frame and
+// the frame after it (which compares against it) are written, so memory stays at the ring's
+// buffers and their encoded bytes however long the export runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "tools/preview/frame_loop.h"
+#include "tools/preview/frame_sink.h"
+
+namespace vek::preview {
+
+// At most this much memory goes to frame buffers, unless two frames are larger: the ring always
+// holds a frame and the one before it (with only these two, frames render and encode in turn).
+inline constexpr std::size_t kRingBudgetBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMinRingFrames = 2;
+
+// Buffers in the ring: enough to keep every worker busy while one frame renders and one is kept
+// for comparison, within the budget.
+std::size_t RingFrames(std::size_t frameBytes, std::int32_t workers);
+
+// Seconds spent in each stage, summed over the threads that ran it.
+struct StageSeconds {
+  double render = 0;
+  double encode = 0;
+  double write = 0;
+};
+
+struct PipelineHooks {
+  // Called before each frame renders and while waiting for a free buffer; throws to abandon the
+  // export (as on Ctrl-C).
+  std::function<void()> poll;
+  // Called after each frame renders, with the number of frames written so far.
+  std::function<void(std::int64_t)> progress;
+};
+
+// Renders `frames` frames from `loop` and hands them to `sink` with `workers` encoding threads;
+// the output is the same for any number of workers. Rethrows what `poll` throws and the first
+// failure, in frame order, of encoding or writing. Does not call sink.Finish.
+StageSeconds RunFramePipeline(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t workers,
+                              const PipelineHooks& hooks);
+
+}  // namespace vek::preview

@@ -1,0 +1,83 @@
+// The effect in its WebAssembly module (vek.wasm): one host with one effect and its frame buffer.
+// The module imports nothing; its exports take and return 32-bit integers.
+
+const MAX_LENGTH = 0x7fffffff; // lengths cross as signed 32-bit numbers
+const CANVAS_BYTES_PER_PIXEL = 4; // red, green, blue, alpha
+
+export class Engine {
+  constructor(exports) {
+    this.exports = exports;
+    this.width = 0;
+    this.height = 0;
+    exports._initialize();
+    // The size of the blob the host stores, which is all that the effect reads of a longer one.
+    this.settingsSize = exports.settings_size();
+  }
+
+  static async load(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    // From the bytes rather than streaming, so that a server without the wasm MIME type serves too.
+    const { instance } = await WebAssembly.instantiate(await response.arrayBuffer());
+    return new Engine(instance.exports);
+  }
+
+  // The module's memory may grow on any call that allocates: views are made afresh each time.
+  bytes(pointer, length) {
+    return new Uint8Array(this.exports.memory.buffer, pointer, length);
+  }
+
+  // A new effect seeded with `seed` that loads a stored blob of `length` bytes, which starts with
+  // `settings` (the effect reads no more than settingsSize of them), as the host restores a preset,
+  // on a frame cleared to the background. False when memory runs out.
+  restart(seed, settings = new Uint8Array(0), length = settings.length) {
+    const taken = settings.subarray(0, this.settingsSize);
+    this.bytes(this.exports.settings_bytes(), this.settingsSize).fill(0).set(taken);
+    return this.exports.restart(seed, Math.min(length, MAX_LENGTH)) !== 0;
+  }
+
+  // A frame of width x height cleared to the background; false when memory runs out.
+  resize(width, height) {
+    const done = this.exports.resize(width, height) !== 0;
+    this.width = done ? width : 0;
+    this.height = done ? height : 0;
+    return done;
+  }
+
+  setBackground(rgb) { this.exports.set_background(rgb); }
+  setFade(fade) { this.exports.set_fade(fade ? 1 : 0); }
+  prepareFrame() { this.exports.prepare_frame(); }
+  renderFrame() { this.exports.render_frame(); }
+
+  // The frame as canvas pixels, or null while there is no frame.
+  imageData() {
+    const pointer = this.exports.canvas_pixels();
+    if (pointer === 0) return null;
+    const length = this.width * this.height * CANVAS_BYTES_PER_PIXEL;
+    const pixels = new Uint8ClampedArray(this.exports.memory.buffer, pointer, length);
+    return new ImageData(pixels, this.width, this.height);
+  }
+
+  // The effect's control surface, as the panel's controls act on it.
+  setEnabled(on) { this.exports.set_enabled(on ? 1 : 0); }
+  setColor(rgb) { this.exports.set_color(rgb); }
+  enterSpeed(speed) { return this.exports.enter_speed(speed) !== 0; }
+
+  get enabled() { return this.exports.is_enabled() !== 0; }
+  get color() { return this.exports.get_color() >>> 0; }
+  get speed() { return this.exports.get_speed(); }
+
+  // The speeds a user may enter, the largest side of a frame, and what frames are cleared to
+  // unless told otherwise.
+  get limits() {
+    const { exports } = this;
+    return { minSpeed: exports.min_speed(), maxSpeed: exports.max_speed(), maxSide: exports.max_frame_side() };
+  }
+  get defaultBackground() { return this.exports.default_background() >>> 0; }
+
+  // The blob exactly as the host stores it.
+  saveSettings() {
+    const length = this.exports.save_settings();
+    return this.bytes(this.exports.settings_bytes(), length).slice();
+  }
+}

@@ -1,0 +1,75 @@
+// The module's exports: the page's one host, driven from JavaScript. Numbers cross as 32-bit
+// integers, booleans as 0 or 1, colours as 0x00RRGGBB; the settings blob crosses through one
+// buffer in the module's memory, which JavaScript fills before a restart and reads after a save.
+// The rules the page shows its users (the accepted speeds, the largest frame, the default
+// background) come from here.
+#include <cstdint>
+
+#include "engine/speed.h"
+#include "plugin/color.h"
+#include "plugin/host_abi.h"
+#include "web/page_host.h"
+
+#define VEK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+vek::web::PageHost& Host() {
+  static vek::web::PageHost host;
+  return host;
+}
+
+vek::SettingsBlob settingsBytes{};
+
+}  // namespace
+
+VEK_EXPORT(settings_bytes) unsigned char* SettingsBytes() { return settingsBytes.data(); }
+
+VEK_EXPORT(settings_size) std::int32_t SettingsSize() { return vek::kSettingsSize; }
+
+// `length` is the length of the blob the page was given; its first bytes (at most kSettingsSize,
+// all that the effect reads) are in the settings buffer.
+VEK_EXPORT(restart) std::int32_t Restart(std::uint32_t seed, std::int32_t length) {
+  return Host().Restart(seed, settingsBytes.data(), length) ? 1 : 0;
+}
+
+VEK_EXPORT(save_settings) std::int32_t SaveSettings() {
+  settingsBytes = Host().SaveSettings();
+  return vek::kSettingsSize;
+}
+
+VEK_EXPORT(resize) std::int32_t Resize(std::int32_t width, std::int32_t height) {
+  return Host().Resize(width, height) ? 1 : 0;
+}
+
+VEK_EXPORT(set_background) void SetBackground(std::uint32_t rgb) { Host().SetBackground(vek::Color::FromRgb(rgb)); }
+
+VEK_EXPORT(set_fade) void SetFade(std::int32_t fade) {
+  Host().SetBackgroundRule(fade != 0 ? vek::preview::BackgroundRule::kFade : vek::preview::BackgroundRule::kClear);
+}
+
+VEK_EXPORT(prepare_frame) void PrepareFrame() { Host().PrepareFrame(); }
+
+VEK_EXPORT(render_frame) void RenderFrame() { Host().RenderFrame(); }
+
+VEK_EXPORT(canvas_pixels) const unsigned char* CanvasPixels() { return Host().CanvasPixels(); }
+
+VEK_EXPORT(set_enabled) void SetEnabled(std::int32_t on) { Host().SetEnabled(on != 0); }
+
+VEK_EXPORT(set_color) void SetColor(std::uint32_t rgb) { Host().SetColor(vek::Color::FromRgb(rgb)); }
+
+VEK_EXPORT(enter_speed) std::int32_t EnterSpeed(std::int32_t speed) { return Host().EnterSpeed(speed) ? 1 : 0; }
+
+VEK_EXPORT(is_enabled) std::int32_t IsEnabled() { return Host().IsEnabled() ? 1 : 0; }
+
+VEK_EXPORT(get_color) std::uint32_t GetColor() { return Host().GetColor().Rgb(); }
+
+VEK_EXPORT(get_speed) std::int32_t GetSpeed() { return Host().GetSpeed(); }
+
+VEK_EXPORT(min_speed) std::int32_t MinSpeed() { return vek::kMinSpeed; }
+
+VEK_EXPORT(max_speed) std::int32_t MaxSpeed() { return vek::kMaxSpeed; }
+
+VEK_EXPORT(default_background) std::uint32_t DefaultBackground() { return vek::kDefaultBackground.Rgb(); }
+
+VEK_EXPORT(max_frame_side) std::int32_t MaxFrameSide() { return vek::web::kMaxPageSide; }

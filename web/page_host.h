@@ -1,0 +1,69 @@
+// The page's host: one effect with its own random source, the frame buffer it draws into, the
+// canvas's copy of that buffer, and the rule for what old frames become. Every frame goes through
+// the effect's own RenderFrame, settings through LoadSettings and SaveSettings, and the colour,
+// speed and enable controls through the effect's control surface, as the configuration panel's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/random.h"
+#include "plugin/color.h"
+#include "plugin/effect.h"
+#include "plugin/settings.h"
+#include "tools/preview/background.h"
+
+namespace vek::web {
+
+// The largest side of the page's frame. The host keeps two buffers of the frame (the effect's and
+// the canvas's) in a 32-bit address space: at 8192 x 8192 they take 512 MiB, the most a page should
+// ask of a browser tab, and every size and index stays far inside 32 bits.
+inline constexpr std::int32_t kMaxPageSide = 8192;
+
+class PageHost {
+ public:
+  // A new effect seeded with `seed` that loads the first `length` bytes of `settings` (none when
+  // `length` is 0), as the host restores a preset, on a frame cleared to the background. False
+  // when memory runs out; the host then has no effect and draws nothing.
+  bool Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length);
+
+  // A frame of width x height (each side 1..kMaxPageSide) cleared to the background; the effect
+  // follows the new size from its next frame. False for any other size or when memory runs out;
+  // the host then has no frame.
+  bool Resize(std::int32_t width, std::int32_t height);
+
+  void SetBackground(Color background) { background_ = background; }
+  void SetBackgroundRule(preview::BackgroundRule rule) { rule_ = rule; }
+
+  // Prepares the buffer for the next frame by the background rule.
+  void PrepareFrame();
+  // The effect draws one frame over the buffer (the engine's whole work for a frame).
+  void RenderFrame();
+
+  // The frame as the canvas takes it: four bytes per pixel, red, green, blue and opaque alpha.
+  // Null while there is no frame.
+  const unsigned char* CanvasPixels();
+
+  // The effect's control surface; without an effect, nothing changes and the defaults read back.
+  void SetEnabled(bool on);
+  void SetColor(Color color);
+  bool EnterSpeed(std::int32_t speed);
+  bool IsEnabled() const;
+  Color GetColor() const;
+  Speed GetSpeed() const;
+  SettingsBlob SaveSettings() const;
+
+ private:
+  std::size_t PixelCount() const;
+
+  RandomSource random_;
+  EffectPtr effect_;
+  std::unique_ptr<std::uint32_t[]> frame_;
+  std::unique_ptr<std::uint32_t[]> canvas_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  Color background_ = kDefaultBackground;
+  preview::BackgroundRule rule_ = preview::BackgroundRule::kClear;
+};
+
+}  // namespace vek::web
