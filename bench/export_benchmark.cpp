@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/preview/background.h"
@@ -18,7 +19,10 @@
 #include "tools/preview/frame_name.h"
 #include "tools/preview/frame_pipeline.h"
 #include "tools/preview/gif_writer.h"
+#include "tools/preview/output_file.h"
 #include "tools/preview/png_sequence.h"
+#include "tools/preview/staged_frames.h"
+#include "tools/preview/staged_output.h"
 #include "tools/preview/y4m_writer.h"
 
 namespace {
@@ -57,21 +61,28 @@ struct Figures {
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// What the sinks write into, put in place at the end as a run does.
+struct Outputs {
+  std::optional<vek::preview::OutputFile> file;
+  std::optional<vek::preview::StagedFrameFolder> frames;
+};
+
 std::unique_ptr<vek::preview::FrameSink> OpenSink(const Case& c, const std::filesystem::path& folder, FrameSize size,
-                                                  std::int64_t frames) {
+                                                  Outputs& outputs) {
   switch (c.kind) {
     case Kind::kGif: {
       const auto colors = vek::preview::ReachableColors(c.rule, kColor, kBackground);
-      return std::make_unique<vek::preview::GifWriter>(folder / "out.gif", true, size, kFps, colors);
+      outputs.file.emplace(folder / "out.gif", true);
+      return std::make_unique<vek::preview::GifWriter>(*outputs.file, size, kFps, colors);
     }
     case Kind::kPng:
-      return std::make_unique<vek::preview::PngSequenceWriter>(
-          *vek::preview::FrameNamePattern::Parse((folder / "%04d.png").string()), true, size, frames,
-          vek::preview::kDefaultPngLevel);
+      outputs.frames.emplace(folder, *vek::preview::FrameNamePattern::Parse("%04d.png"), true);
+      return std::make_unique<vek::preview::PngSequenceWriter>(*outputs.frames, size, vek::preview::kDefaultPngLevel);
     case Kind::kY4m:
       break;
   }
-  return std::make_unique<vek::preview::Y4mWriter>(folder / "out.y4m", true, size, kFps);
+  outputs.file.emplace(folder / "out.y4m", true);
+  return std::make_unique<vek::preview::Y4mWriter>(*outputs.file, size, kFps);
 }
 
 Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t threads,
@@ -81,11 +92,13 @@ Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t
   setup.color = kColor;
   const auto start = Clock::now();
   vek::preview::FrameLoop loop(size, kBackground, c.rule, setup);
-  auto sink = OpenSink(c, folder, size, frames);
+  Outputs outputs;
+  auto sink = OpenSink(c, folder, size, outputs);
   const vek::preview::StageSeconds stages =
       vek::preview::RunFramePipeline(loop, *sink, frames, threads, {[] {}, [](std::int64_t) {}});
   const auto finishStart = Clock::now();
   sink->Finish();
+  vek::preview::PublishTogether({outputs.file ? &*outputs.file : nullptr, outputs.frames ? &*outputs.frames : nullptr});
   sink.reset();
   return {Since(start), stages.render, stages.encode, stages.write + Since(finishStart)};
 }

@@ -42,6 +42,7 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"unknown output kind", {"--out", "vek.mp4"}, "'vek.mp4' names no output kind"},
       {"sequence without number", {"--out", "frames/still.png"}, "needs one frame number"},
       {"sequence with two numbers", {"--out", "%d-%d.png"}, "needs one frame number"},
+      {"sequence numbered by folder", {"--out", "made%d/f.png"}, "puts the frame number in a folder's name"},
       {"settings missing",
        {"--settings", "none.bin", "--out", "a.gif"},
        "cannot read settings file 'none.bin': No such file or directory"},

@@ -1,10 +1,6 @@
 // What every export promises: the same options give the same bytes, nothing is overwritten
-// without --force, and a failed or interrupted export leaves no file behind.
+// without --force, and a refused export leaves no file behind.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <csignal>
-#include <thread>
 
 #include "support/tool_run.h"
 
@@ -76,8 +72,8 @@ TEST(Export, NothingIsOverwrittenWithoutForce) {
 }
 
 TEST(Export, AFileThatCannotTakeItsNameLeavesNothingBehind) {
-  // With --force the export runs to the end, and then its name is held by a folder that is not
-  // empty, so the final rename fails.
+  // Even with --force a folder is never replaced: the run is refused before its first frame.
+  // (output_safety_test.cpp holds the other ways a target is refused, committed or stopped.)
   for (const ExportKind& kind : {kKinds[0], kKinds[2]}) {
     const ScratchFolder folder;
     std::filesystem::create_directories(folder / kind.first / "inside");
@@ -85,43 +81,6 @@ TEST(Export, AFileThatCannotTakeItsNameLeavesNothingBehind) {
     EXPECT_EQ(result.exitStatus, 2) << kind.name;
     EXPECT_NE(result.err.find("cannot write '" + std::string(kind.out) + "'"), std::string::npos) << result.err;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{kind.first}) << kind.name << ": no temporary file left";
-  }
-}
-
-TEST(Export, ASequenceThatFailsHalfWayRemovesTheFramesAndFoldersItMade) {
-  const ScratchFolder folder;
-  std::filesystem::create_directories(folder / "frames" / "003.png" / "inside");
-  const ToolResult result =
-      RunTool({"--seed", "2", "--frames", "6", "--out", "frames/%03d.png", "--force"}, folder.Path());
-  EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_NE(result.err.find("frames/003.png"), std::string::npos) << result.err;
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "frames")) {
-    left.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(left, std::vector<std::string>{"003.png"}) << "frames 0 to 2 were removed again";
-
-  // Frame 0 makes the folder made0; frame 1 cannot have its folder made1, a file.
-  const ScratchFolder fresh;
-  WriteFileBytes(fresh / "made1", "a file where a folder must go");
-  const ToolResult blocked = RunTool({"--seed", "2", "--frames", "3", "--out", "made%d/f.png"}, fresh.Path());
-  EXPECT_EQ(blocked.exitStatus, 2);
-  EXPECT_EQ(fresh.Names(), std::vector<std::string>{"made1"}) << "the folder it made is gone";
-}
-
-TEST(Export, AnInterruptedExportLeavesNothingBehind) {
-  for (const int signal : {SIGINT, SIGTERM}) {
-    const ScratchFolder folder;
-    // Started in the background: the shell waits until the temporary file exists, then signals.
-    const ToolResult result = RunShell(
-        "\"$PREVIEW\" --seed 1 --size 1920x1080 --frames 100000 --out long.gif & pid=$!; "
-        "for i in $(seq 1 200); do ls -A | grep -q long.gif && break; sleep 0.05; done; "
-        "kill -" +
-            std::to_string(signal) + " $pid; wait $pid; echo \"status $?\"",
-        folder.Path());
-    EXPECT_NE(result.out.find("status 130"), std::string::npos) << result.out << result.err;
-    EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << "signal " << signal;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -110,6 +111,38 @@ TEST(FrameNamePattern, NumbersFramesFromThePrintfLikePattern) {
   }
 }
 
+TEST(FrameNamePattern, SplitsOffItsFolderAndKnowsItsOwnNames) {
+  struct Case {
+    const char* pattern;
+    const char* folder;
+    const char* name;  // a name in the folder
+    std::optional<std::int64_t> index;
+  };
+  const Case cases[] = {
+      {"frames/%04d.png", "frames", "0007.png", 7},
+      {"frames/%04d.png", "frames", "7.png", std::nullopt},  // not padded as the pattern pads
+      {"frames/%04d.png", "frames", "12345.png", 12345},
+      {"a/b/%d.png", "a/b", "0.png", 0},
+      {"a/b/%d.png", "a/b", "00.png", std::nullopt},
+      {"%d.png", "", "-1.png", std::nullopt},
+      {"%d.png", "", "+1.png", std::nullopt},
+      {"%d.png", "", ".png", std::nullopt},
+      {"%3d.png", "", "  7.png", 7},
+      {"/%d.png", "/", "3.png", 3},
+      {"100%%/x%d.png", "100%", "x4.png", 4},
+  };
+  for (const Case& c : cases) {
+    const auto split = FrameNamePattern::Parse(c.pattern)->SplitFolder();
+    ASSERT_TRUE(split) << c.pattern;
+    EXPECT_EQ(split->first, c.folder) << c.pattern;
+    EXPECT_EQ(split->second.IndexOf(c.name), c.index) << c.pattern << " " << c.name;
+    if (c.index) {
+      EXPECT_EQ(split->second.NameOf(*c.index), c.name) << c.pattern;
+    }
+  }
+  EXPECT_FALSE(FrameNamePattern::Parse("run%d/f.png")->SplitFolder()) << "the number in a folder's name";
+}
+
 ParseOutcome Parse(std::vector<const char*> arguments, std::string* err = nullptr) {
   arguments.insert(arguments.begin(), "vek-preview");
   std::ostringstream out, errors;
@@ -146,11 +179,11 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
 }
 
 TEST(ParseCommandLine, TakesEveryOption) {
-  const auto outcome = Parse({"--seed",       "4294967295", "--size",   "320x200",    "--seconds", "2",
-                              "--fps",        "25",         "--speed",  "19",         "--color",   "0x00FF00",
-                              "--background", "#102030",    "--fade",   "--settings", "in.bin",    "--save-settings",
-                              "out.bin",      "--out",      "f/%d.png", "--force",    "--threads", "3",
-                              "--png-level",  "9", "--host-fps", "50"});
+  const auto outcome = Parse({"--seed",       "4294967295", "--size",     "320x200",    "--seconds", "2",
+                              "--fps",        "25",         "--speed",    "19",         "--color",   "0x00FF00",
+                              "--background", "#102030",    "--fade",     "--settings", "in.bin",    "--save-settings",
+                              "out.bin",      "--out",      "f/%d.png",   "--force",    "--threads", "3",
+                              "--png-level",  "9",          "--host-fps", "50"});
   ASSERT_TRUE(outcome.options);
   const PreviewOptions& options = *outcome.options;
   EXPECT_EQ(options.seed, 4294967295u);

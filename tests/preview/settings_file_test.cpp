@@ -74,6 +74,7 @@ TEST(SettingsFile, StoredValuesOutsideThePanelsRangeAreTakenAsTheHostWould) {
   const auto gif = ReadGif(folder / "a.gif");
   ASSERT_TRUE(gif);
   const auto reference = ReferenceFrames({8, 80, 60, stored, 0}, 6);
+  ASSERT_EQ(gif->frames.size(), 6u) << "a GIF without its frames proves nothing";
   for (std::size_t i = 0; i < gif->frames.size(); ++i) {
     EXPECT_EQ(gif->frames[i].pixels, reference[i]) << "frame " << i;
   }
@@ -102,6 +103,7 @@ TEST(SettingsFile, ADisabledEffectDrawsNothingAndSaysSo) {
   EXPECT_NE(result.err.find("switch the effect off"), std::string::npos) << result.err;
   const auto gif = ReadGif(folder / "a.gif");
   ASSERT_TRUE(gif);
+  ASSERT_EQ(gif->frames.size(), 6u) << "a GIF without its frames proves nothing";
   for (const auto& frame : gif->frames) {
     EXPECT_EQ(frame.pixels, std::vector<std::uint32_t>(80 * 60, 0x203040));
   }

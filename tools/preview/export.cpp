@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/preview/errors.h"
 #include "tools/preview/frame_pipeline.h"
-#include "tools/preview/interrupt.h"
 #include "tools/preview/progress.h"
 
 namespace vek::preview {
@@ -12,11 +10,8 @@ namespace vek::preview {
 void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t threads) {
   ProgressBar progress(frames, stderr);
   PipelineHooks hooks;
-  hooks.poll = [] {
-    if (InterruptRequested()) {
-      throw ExitError(kExitInterrupted, "interrupted; unfinished files were removed");
-    }
-  };
+  // Nothing to poll: a signal ends the run from its handler (signal_cleanup.h).
+  hooks.poll = [] {};
   hooks.progress = [&progress](std::int64_t written) { progress.Update(written); };
   RunFramePipeline(loop, sink, frames, threads, hooks);
   progress.Update(frames);

@@ -1,5 +1,5 @@
 // An export: frames from the frame loop into a sink, encoded on `threads` worker threads, with
-// progress, until the count is reached or the user interrupts.
+// progress, until the count is reached (a signal ends it at any time, through signal_cleanup).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace vek::preview {
 
-// Throws ExitError (interrupted) on Ctrl-C, after which the sink leaves nothing behind.
+// Throws ExitError when a frame cannot be written.
 void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t threads);
 
 }  // namespace vek::preview

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vek::preview {
 
@@ -18,6 +19,14 @@ class FrameNamePattern {
 
   // The name of frame `index` (from 0): the number padded to the pattern's width.
   std::string NameOf(std::int64_t index) const;
+
+  // The folder the names are in ("" for the current one) and the pattern of the names inside it;
+  // none when the number is in a folder's name, which would spread the frames over many folders.
+  std::optional<std::pair<std::string, FrameNamePattern>> SplitFolder() const;
+
+  // The frame whose name this is, if it is one: IndexOf(NameOf(i)) == i, and no other name gives
+  // a frame. Lets a folder be checked against a sequence of any length by its entries alone.
+  std::optional<std::int64_t> IndexOf(std::string_view name) const;
 
  private:
   std::string prefix_;

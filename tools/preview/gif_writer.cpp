@@ -145,9 +145,8 @@ PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std
 
 void GifWriter::MapDeleter::operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 
-GifWriter::GifWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps,
-                     std::span<const std::uint32_t> colors)
-    : file_(path, force), size_(size), fps_(fps) {
+GifWriter::GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors)
+    : file_(file), size_(size), fps_(fps) {
   palette_.push_back(colors.back() & kRgbMask);
   for (const std::uint32_t color : colors.first(colors.size() - 1)) {
     palette_.push_back(color & kRgbMask);
@@ -248,9 +247,6 @@ void GifWriter::Put(std::span<const std::uint8_t> bytes) {
 
 void GifWriter::Write(std::span<const std::uint8_t> bytes) { Put(bytes); }
 
-void GifWriter::Finish() {
-  Put(std::span(&kTrailer, 1));
-  file_.Commit();
-}
+void GifWriter::Finish() { Put(std::span(&kTrailer, 1)); }
 
 }  // namespace vek::preview

@@ -47,9 +47,9 @@ PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std
 
 class GifWriter final : public FrameSink {
  public:
-  // `colors` are every colour a frame can hold, the background last (ReachableColors).
-  GifWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps,
-            std::span<const std::uint32_t> colors);
+  // Into `file`, which the run puts in place. `colors` are every colour a frame can hold, the
+  // background last (ReachableColors).
+  GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors);
   ~GifWriter() override;
 
   // The frame's control block (delay, disposal, transparency) and its image.
@@ -65,7 +65,7 @@ class GifWriter final : public FrameSink {
   std::uint8_t IndexOf(std::uint32_t color) const;
   void Put(std::span<const std::uint8_t> bytes);
 
-  OutputFile file_;
+  OutputFile& file_;
   FrameSize size_;
   std::int32_t fps_;
   std::vector<std::uint32_t> palette_;  // the background first, then the colour and its shades

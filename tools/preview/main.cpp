@@ -5,16 +5,20 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "tools/preview/errors.h"
 #include "tools/preview/export.h"
 #include "tools/preview/frame_loop.h"
 #include "tools/preview/gif_writer.h"
-#include "tools/preview/interrupt.h"
 #include "tools/preview/options.h"
 #include "tools/preview/output_file.h"
+#include "tools/preview/output_plan.h"
 #include "tools/preview/png_sequence.h"
 #include "tools/preview/settings_file.h"
+#include "tools/preview/signal_cleanup.h"
+#include "tools/preview/staged_frames.h"
+#include "tools/preview/standard_streams.h"
 #include "tools/preview/window.h"
 #include "tools/preview/y4m_writer.h"
 
@@ -31,17 +35,24 @@ std::uint32_t ChooseSeed(const PreviewOptions& options) {
   return seed;
 }
 
-std::unique_ptr<FrameSink> OpenSink(const PreviewOptions& options, const FrameLoop& loop) {
+// The staged outputs of an export, made before the first frame: the video file or frame folder,
+// and the settings file with its room claimed.
+struct StagedOutputs {
+  std::optional<OutputFile> file;
+  std::optional<StagedFrameFolder> frames;
+  std::optional<OutputFile> settings;
+};
+
+std::unique_ptr<FrameSink> OpenSink(const PreviewOptions& options, const FrameLoop& loop, StagedOutputs& staged) {
   switch (options.output) {
     case OutputKind::kGif: {
       const auto colors = ReachableColors(loop.Rule(), loop.Color(), loop.Background());
-      return std::make_unique<GifWriter>(options.outPath, options.force, options.size, options.fps, colors);
+      return std::make_unique<GifWriter>(*staged.file, options.size, options.fps, colors);
     }
     case OutputKind::kPngSequence:
-      return std::make_unique<PngSequenceWriter>(*FrameNamePattern::Parse(options.outPath), options.force, options.size,
-                                                 *options.frames, options.pngLevel);
+      return std::make_unique<PngSequenceWriter>(*staged.frames, options.size, options.pngLevel);
     case OutputKind::kY4mFile:
-      return std::make_unique<Y4mWriter>(options.outPath, options.force, options.size, options.fps);
+      return std::make_unique<Y4mWriter>(*staged.file, options.size, options.fps);
     case OutputKind::kY4mStdout:
       return std::make_unique<Y4mWriter>(options.size, options.fps);
     case OutputKind::kWindow:
@@ -50,8 +61,11 @@ std::unique_ptr<FrameSink> OpenSink(const PreviewOptions& options, const FrameLo
   return nullptr;
 }
 
-int Run(const PreviewOptions& options) {
-  CatchInterrupts();
+int Run(const PreviewOptions& options, const StandardStreams& streams) {
+  // A reader of the Y4M stream that leaves is reported as a failed write; while files are
+  // written, SIGPIPE (from a closed standard error, say) ends the run like any other signal.
+  EndRunOnSignals(options.output != OutputKind::kY4mStdout);
+  const OutputPlan plan = PlanOutputs(options, streams);
   EffectSetup setup;
   setup.seed = ChooseSeed(options);
   if (options.settingsPath) {
@@ -68,23 +82,28 @@ int Run(const PreviewOptions& options) {
   }
 
   if (options.output == OutputKind::kWindow) {
-    if (options.saveSettingsPath) {
-      RefuseToOverwrite(*options.saveSettingsPath, options.force);
-    }
     RunWindow(loop, options);
     return kExitSuccess;
   }
-  // Both outputs are opened before the first frame, so that an unwritable one stops the run
-  // before any work and nothing is left behind.
-  std::optional<OutputFile> settingsFile;
-  if (options.saveSettingsPath) {
-    settingsFile.emplace(*options.saveSettingsPath, options.force);
+  StagedOutputs staged;
+  if (plan.settings) {
+    staged.settings.emplace(*plan.settings, options.force);
+    staged.settings->Reserve(kSettingsSize);
   }
-  const std::unique_ptr<FrameSink> sink = OpenSink(options, loop);
+  if (plan.file) {
+    staged.file.emplace(*plan.file, options.force);
+  }
+  if (plan.frames) {
+    staged.frames.emplace(plan.frames->folder, plan.frames->names, options.force);
+  }
+  const std::unique_ptr<FrameSink> sink = OpenSink(options, loop, staged);
   RunExport(loop, *sink, *options.frames, EncodingThreads(options.threads));
-  if (settingsFile) {
-    WriteSettings(*settingsFile, loop.SaveSettings());
+  if (staged.settings) {
+    WriteSettings(*staged.settings, loop.SaveSettings());
   }
+  // Every output appears together, or none does.
+  PublishTogether({staged.file ? &*staged.file : nullptr, staged.frames ? &*staged.frames : nullptr,
+                   staged.settings ? &*staged.settings : nullptr});
   return kExitSuccess;
 }
 
@@ -93,12 +112,17 @@ int Run(const PreviewOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace vek::preview;
-  const ParseOutcome parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  const StandardStreams streams = OpenClosedStandardStreams();
+  std::ostringstream help;
+  const ParseOutcome parsed = ParseCommandLine(argc, argv, help, std::cerr);
   if (!parsed.options) {
+    if (!help.str().empty() && !WriteToStandardOutput(help.str(), streams)) {
+      return kExitBadInput;
+    }
     return parsed.exitStatus;
   }
   try {
-    return Run(*parsed.options);
+    return Run(*parsed.options, streams);
   } catch (const ExitError& error) {
     std::cerr << kProgramName << ": " << error.what() << "\n";
     return error.Status();

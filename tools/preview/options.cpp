@@ -33,7 +33,9 @@ constexpr char kOutputsText[] =
     "Window keys (--window):\n";
 
 constexpr char kExitStatusText[] =
-    "\nExit status: 0 done, 1 failure, 2 bad input or unwritable output, 130 interrupted.";
+    "\nExit status: 0 done, 1 failure (no display for --window, among others), 2 bad input or an\n"
+    "unwritable output (checked before the first frame), 128 + N stopped by signal N (130 for\n"
+    "Ctrl-C, 143 for SIGTERM). A run that fails or is stopped leaves no file of its own behind.";
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) {
@@ -284,6 +286,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
       check.Fail("--out", "'" + outPath + "'" +
                               " needs one frame number in its name, like frames/%04d.png (write %% for a percent "
                               "sign)");
+    } else if (*kind == OutputKind::kPngSequence && !FrameNamePattern::Parse(outPath)->SplitFolder()) {
+      check.Fail("--out", "'" + outPath + "'" +
+                              " puts the frame number in a folder's name; the frames go into one folder, like "
+                              "frames/%04d.png");
     } else {
       options.output = *kind;
       options.outPath = outPath;

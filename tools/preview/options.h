@@ -15,7 +15,7 @@ namespace vek::preview {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;   // something outside the user's input failed
 inline constexpr int kExitBadInput = 2;  // bad command line, settings file or output
-inline constexpr int kExitInterrupted = 130;
+// A signal ends the run with 128 + its number (signal_cleanup.h).
 
 inline constexpr char kProgramName[] = "vek-preview";
 inline constexpr char kVersion[] = VEK_VERSION;  // the project's version, from the build

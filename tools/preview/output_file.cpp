@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace vek::preview {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // before the umask, as fopen creates files
+constexpr char kRandomPart[] = ".XXXXXX";
+constexpr char kAsideMark[] = "~";  // the aside name is the temporary one with this after it
 
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
@@ -23,55 +26,81 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
 }  // namespace
 
 std::string DescribeSystemError(const std::string& path, int errorNumber) {
   return "'" + path + "': " + std::strerror(errorNumber);
 }
 
-void RefuseToOverwrite(const std::filesystem::path& path, bool force) {
-  std::error_code error;
-  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-    throw ExitError(kExitBadInput, "'" + path.string() + "' exists already; add --force to replace it");
-  }
+std::size_t NameMaxOf(const std::filesystem::path& folder) {
+  const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return nameMax > 0 ? static_cast<std::size_t>(nameMax) : NAME_MAX;
+}
+
+std::string TemporaryNameFor(const std::string& fileName, std::size_t nameMax) {
+  // The dot, the random part and the aside mark around as much of the name as fits.
+  const std::size_t added = 1 + (sizeof kRandomPart - 1) + (sizeof kAsideMark - 1);
+  const std::size_t kept = nameMax > added ? std::min(fileName.size(), nameMax - added) : 0;
+  return "." + fileName.substr(0, kept) + kRandomPart;
 }
 
 OutputFile::OutputFile(std::filesystem::path path, bool force) : path_(std::move(path)), force_(force) {
-  RefuseToOverwrite(path_, force_);
-  const std::filesystem::path directory = path_.has_parent_path() ? path_.parent_path() : ".";
-  std::string pattern = (directory / ("." + path_.filename().string() + ".XXXXXX")).string();
+  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+  const std::string pattern = (folder / TemporaryNameFor(path_.filename().string(), NameMaxOf(folder))).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int descriptor = mkstemp(name.data());
-  if (descriptor < 0) {
-    throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), errno));
+  int descriptor = -1;
+  {
+    // Made and registered as one step, so that no signal between them leaves the file behind.
+    const SignalsWait signalsWait;
+    descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+      throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), errno));
+    }
+    temporaryPath_ = name.data();
+    removedOnSignal_.emplace(temporaryPath_, Leftover::kFile);
   }
-  temporaryPath_ = name.data();
   // mkstemp makes the file private; the finished file gets the permissions of any new file.
   fchmod(descriptor, kNewFileMode & ~CurrentUmask());
   stream_ = fdopen(descriptor, "wb");
   if (stream_ == nullptr) {
     const int error = errno;
     close(descriptor);
-    Discard();
+    unlink(temporaryPath_.c_str());
     throw ExitError(kExitFailure, "cannot write " + DescribeSystemError(path_.string(), error));
   }
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+  CloseStream();
+  if (!kept_) {
+    Unpublish();
+    unlink(temporaryPath_.c_str());
+  }
+}
 
-void OutputFile::Discard() {
+void OutputFile::CloseStream() noexcept {
   if (stream_ != nullptr) {
     std::fclose(stream_);
     stream_ = nullptr;
   }
-  if (!temporaryPath_.empty()) {
-    unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
+}
+
+void OutputFile::Reserve(std::size_t bytes) {
+  const int error = posix_fallocate(fileno(stream_), 0, static_cast<off_t>(bytes));
+  if (error != 0 && !Unsupported(error)) {
+    throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
   }
 }
 
-void OutputFile::Commit() {
+void OutputFile::Commit() { PublishTogether({this}); }
+
+void OutputFile::Seal() {
+  if (stream_ == nullptr) {
+    return;
+  }
   const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   int error = errno;
   const bool closed = std::fclose(stream_) == 0;
@@ -80,32 +109,60 @@ void OutputFile::Commit() {
     error = errno;
   }
   if (!written || !closed) {
-    Discard();
     throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
   }
-  // Without --force the name is taken with link, which fails rather than replace a file that
-  // appeared while the export ran; rename would replace it.
-  int result = force_ ? rename(temporaryPath_.c_str(), path_.c_str()) : link(temporaryPath_.c_str(), path_.c_str());
-  error = errno;
-  if (result != 0 && !force_ && (error == EPERM || error == EOPNOTSUPP)) {
-    // A file system without hard links: check, then rename.
-    RefuseToOverwrite(path_, force_);
-    result = rename(temporaryPath_.c_str(), path_.c_str());
-    error = errno;
-    force_ = result == 0;  // renamed: no temporary name is left to remove
-  }
-  if (result != 0) {
-    Discard();
+}
+
+void OutputFile::Publish() {
+  int error = 0;
+  if (force_) {
+    struct stat existing {};
+    if (stat(path_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+      throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), EISDIR));
+    }
+    error = ExchangeFiles(temporaryPath_, path_, temporaryPath_.string() + kAsideMark);
+    if (error == 0) {
+      placement_ = Placement::kExchanged;  // the replaced file is under the temporary name now
+      return;
+    }
+    if (error == ENOENT && rename(temporaryPath_.c_str(), path_.c_str()) == 0) {
+      placement_ = Placement::kPlaced;
+      return;
+    }
+    error = error == ENOENT ? errno : error;
+  } else {
+    error = MoveWithoutReplacing(temporaryPath_, path_);
+    if (error == 0) {
+      placement_ = Placement::kPlaced;
+      return;
+    }
     if (error == EEXIST) {
       throw ExitError(kExitBadInput, "'" + path_.string() + "' exists already; add --force to replace it");
     }
-    throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
   }
-  if (force_) {
-    temporaryPath_.clear();
-  } else {
-    Discard();  // the finished file keeps its new name; only the temporary one goes
+  throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
+}
+
+void OutputFile::Unpublish() noexcept {
+  switch (placement_) {
+    case Placement::kStaged:
+      return;
+    case Placement::kPlaced:
+      rename(path_.c_str(), temporaryPath_.c_str());
+      break;
+    case Placement::kExchanged:
+      ExchangeFiles(temporaryPath_, path_, temporaryPath_.string() + kAsideMark);
+      break;
   }
+  placement_ = Placement::kStaged;
+}
+
+void OutputFile::Keep() noexcept {
+  if (placement_ == Placement::kExchanged) {
+    unlink(temporaryPath_.c_str());  // the file it replaced
+  }
+  kept_ = true;
+  removedOnSignal_.reset();
 }
 
 }  // namespace vek::preview

@@ -1,16 +1,15 @@
-// A numbered PNG sequence, one file per frame (png_encoder.h). Each file appears only when
-// complete; a sequence that fails removes the frames and the folders it made.
+// A numbered PNG sequence, one file per frame (png_encoder.h), written into a staged frame folder
+// that puts the frames in place when the run is complete.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string_view>
 #include <vector>
 
-#include "tools/preview/frame_name.h"
 #include "tools/preview/frame_sink.h"
 #include "tools/preview/options.h"
+#include "tools/preview/staged_frames.h"
 
 namespace vek::preview {
 
@@ -19,27 +18,19 @@ void WritePng(const std::filesystem::path& path, bool force, std::span<const std
 
 class PngSequenceWriter final : public FrameSink {
  public:
-  // Throws ExitError when `force` is false and any of the `frameCount` names exists already.
   // Frames are compressed at zlib level `level`.
-  PngSequenceWriter(const FrameNamePattern& pattern, bool force, FrameSize size, std::int64_t frameCount,
-                    std::int32_t level);
-  ~PngSequenceWriter() override;
+  PngSequenceWriter(StagedFrameFolder& frames, FrameSize size, std::int32_t level)
+      : frames_(frames), size_(size), level_(level) {}
 
   void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
   void Write(std::span<const std::uint8_t> bytes) override;
-  void Finish() override;
+  void Finish() override {}
 
  private:
-  void CreateFolderOf(const std::filesystem::path& path);
-
-  FrameNamePattern pattern_;
-  bool force_;
+  StagedFrameFolder& frames_;
   FrameSize size_;
   std::int32_t level_;
   std::int64_t framesWritten_ = 0;
-  std::vector<std::filesystem::path> written_;         // removed again unless finished
-  std::vector<std::filesystem::path> createdFolders_;  // likewise, innermost last
-  bool finished_ = false;
 };
 
 }  // namespace vek::preview

@@ -38,13 +38,13 @@ SettingsBlob ReadSettingsFile(const std::filesystem::path& path) {
 }
 
 void WriteSettings(OutputFile& file, const SettingsBlob& blob) {
-  std::fwrite(blob.data(), 1, blob.size(), file.Stream());  // a failed write shows at Commit
-  file.Commit();
+  std::fwrite(blob.data(), 1, blob.size(), file.Stream());  // a failed write shows when it is sealed
 }
 
 void WriteSettingsFile(const std::filesystem::path& path, const SettingsBlob& blob, bool force) {
   OutputFile file(path, force);
   WriteSettings(file, blob);
+  file.Commit();
 }
 
 }  // namespace vek::preview

@@ -12,7 +12,7 @@ namespace vek::preview {
 // Throws ExitError (bad input) when the file cannot be read or is shorter.
 SettingsBlob ReadSettingsFile(const std::filesystem::path& path);
 
-// Writes the blob into `file` and gives it its name. Throws ExitError when that fails.
+// Writes the blob into `file`, which the run puts in place; a failed write shows when it is sealed.
 void WriteSettings(OutputFile& file, const SettingsBlob& blob);
 
 // Throws ExitError (bad output) when the file cannot be written, or exists and `force` is false.

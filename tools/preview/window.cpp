@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,7 +16,6 @@
 
 #include "engine/speed.h"
 #include "tools/preview/errors.h"
-#include "tools/preview/interrupt.h"
 #include "tools/preview/pixel.h"
 #include "tools/preview/png_encoder.h"
 #include "tools/preview/png_sequence.h"
@@ -25,7 +26,9 @@ namespace vek::preview {
 namespace {
 
 constexpr int kBytesPerPixel = 4;
-constexpr Uint32 kPausedPollMilliseconds = 50;
+constexpr Uint32 kPausedPollMilliseconds = 20;
+// The drivers SDL falls back to when no display answers: they "show" a window nobody can see.
+constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
 constexpr double kMillisecondsPerSecond = 1000.0;
 
 // The keys over the picture: Debian's DejaVu Sans Mono (fonts-dejavu-core), white on a dark box
@@ -138,6 +141,16 @@ class SdlVideo {
   SdlVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw ExitError(kExitFailure, std::string("cannot open a window: ") + SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;  // the user asked for this driver
+    for (const char* headless : kHeadlessDrivers) {
+      if (!chosen && driver != nullptr && std::strcmp(driver, headless) == 0) {
+        SDL_Quit();
+        throw ExitError(kExitFailure,
+                        "cannot open a window: no display answers (DISPLAY or WAYLAND_DISPLAY unset or "
+                        "unreachable); export with --out instead");
+      }
     }
   }
   ~SdlVideo() {
@@ -342,9 +355,12 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   Uint64 nextFrame = SDL_GetPerformanceCounter();
   SDL_SetWindowTitle(window.get(), Title(loop, state.paused, window.get()).c_str());
 
-  while (state.running && !InterruptRequested()) {
+  while (state.running) {
     if (state.paused && !state.step) {
-      SDL_WaitEventTimeout(nullptr, kPausedPollMilliseconds);  // idle until a key, leaving it queued
+      // Idle between polls. Not SDL_WaitEventTimeout: under X it wakes itself by sending an event
+      // to the window over a second connection, which can reach the server after the window is
+      // gone and end the process with an X error (BadWindow) when the window closes.
+      SDL_Delay(kPausedPollMilliseconds);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
@@ -393,9 +409,6 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
   }
   if (options.saveSettingsPath) {
     saver.Save(loop.SaveSettings());
-  }
-  if (InterruptRequested()) {
-    throw ExitError(kExitInterrupted, "interrupted");
   }
 }
 

@@ -186,11 +186,8 @@ Y4mWriter::Y4mWriter(FrameSize size, std::int32_t fps) : stream_(stdout), name_(
   Put(header.data(), header.size());
 }
 
-Y4mWriter::Y4mWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps)
-    : file_(std::make_unique<OutputFile>(path, force)),
-      stream_(file_->Stream()),
-      name_("'" + path.string() + "'"),
-      size_(size) {
+Y4mWriter::Y4mWriter(OutputFile& file, FrameSize size, std::int32_t fps)
+    : stream_(file.Stream()), name_("'" + file.Path().string() + "'"), size_(size) {
   const std::string header = Y4mHeader(size, fps);
   Put(header.data(), header.size());
 }
@@ -211,9 +208,7 @@ void Y4mWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
 void Y4mWriter::Write(std::span<const std::uint8_t> bytes) { Put(bytes.data(), bytes.size()); }
 
 void Y4mWriter::Finish() {
-  if (file_) {
-    file_->Commit();
-  } else if (std::fflush(stream_) != 0) {
+  if (std::fflush(stream_) != 0) {
     throw ExitError(kExitBadInput, "cannot write to " + name_ + ": " + std::strerror(errno));
   }
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,8 +40,8 @@ class Y4mWriter final : public FrameSink {
  public:
   // To standard output; throws ExitError when that is a terminal.
   Y4mWriter(FrameSize size, std::int32_t fps);
-  // To a file that appears when the stream is finished.
-  Y4mWriter(const std::filesystem::path& path, bool force, FrameSize size, std::int32_t fps);
+  // Into `file`, which the run puts in place.
+  Y4mWriter(OutputFile& file, FrameSize size, std::int32_t fps);
 
   // "FRAME" and the planes.
   void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
@@ -52,7 +51,6 @@ class Y4mWriter final : public FrameSink {
  private:
   void Put(const void* bytes, std::size_t length);
 
-  std::unique_ptr<OutputFile> file_;  // null when writing to standard output
   std::FILE* stream_;
   std::string name_;
   FrameSize size_;

@@ -1,9 +1,4 @@
-// Feeds one effect arbitrary sequences of the host's and the panel's operations: settings blobs of
-// any length and content (negative lengths included), frames of any size, speeds, colours and enable
-// flags. After every frame it checks that nothing was written outside the buffer, that every stored
-// pixel holds the state's colour, and that the effect's invariants hold. Any failure aborts, which
-// the fuzzer reports as a finding.
-#include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz/effect_checks.h"
 
 #include <array>
 #include <cstdint>
@@ -21,10 +16,8 @@
 #include "plugin/effect.h"
 #include "plugin/settings.h"
 
+namespace vek::fuzzing {
 namespace {
-
-using vek::FractalEffect;
-using vek::fuzzing::GuardedFrame;
 
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -33,6 +26,9 @@ constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::array<std::int32_t, 16> kEdgeSides = {kInt32Min, -65536, -2,  -1,    0,     1,     2,       3,
                                                      16,        480,    640, 65535, 65536, 65537, 1 << 20, kInt32Max};
 constexpr std::uint32_t kLargestPlainSide = 1024;
+// Small frames: every side from 1 to this, and the sides without pixels.
+constexpr std::uint32_t kLargestSmallSide = 64;
+constexpr std::array<std::int32_t, 4> kEmptySides = {kInt32Min, -1, 0, 1};
 
 // Speeds as stored settings can give them: the panel's range, 0, negative, and above 1000.
 constexpr std::array<std::int16_t, 14> kEdgeSpeeds = {-32768, -1000, -1, 0,   1,    2,    6,
@@ -40,23 +36,9 @@ constexpr std::array<std::int16_t, 14> kEdgeSpeeds = {-32768, -1000, -1, 0,   1,
 // What a user can type into the speed box, read as an unsigned number.
 constexpr std::array<std::uint32_t, 8> kEdgeSpeedEntries = {0, 1, 6, 19, 20, 1000, 0x7FFFFFFF, 0xFFFFFFFF};
 
-constexpr std::size_t kMaxOperations = 48;
 constexpr std::size_t kMaxBlobBytes = 40;
 constexpr std::size_t kGuardBytes = 16;
 constexpr unsigned char kGuardByte = 0xA5;
-
-enum class Operation : std::uint8_t {
-  kLoadRawBlob,
-  kLoadSettingsBlob,
-  kRenderFrame,
-  kSaveSettings,
-  kEnterSpeed,
-  kChooseColor,
-  kToggleEnable,
-  kRecreate,
-  kDescribe,
-  kMaxValue = kDescribe,
-};
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "effect fuzzer: %s\n", what);
@@ -83,7 +65,12 @@ FractalEffect* Create(std::uint32_t seed) {
 
 void Release(FractalEffect* effect) { static_cast<vek::EffectBase*>(effect)->Destroy(vek::kDestroyFreesMemory); }
 
-std::int32_t FrameSide(FuzzedDataProvider& input) {
+std::int32_t FrameSide(FuzzedDataProvider& input, FrameSides sides) {
+  if (sides == FrameSides::kSmall) {
+    return input.ConsumeBool()
+               ? input.PickValueInArray(kEmptySides)
+               : static_cast<std::int32_t>(input.ConsumeIntegralInRange<std::uint32_t>(1, kLargestSmallSide));
+  }
   switch (input.ConsumeIntegralInRange<unsigned>(0, 2)) {
     case 0:
       return input.PickValueInArray(kEdgeSides);
@@ -122,9 +109,9 @@ void LoadSettingsBlob(FractalEffect& effect, FuzzedDataProvider& input) {
   Require(effect.enabled == enabled && effect.color == color && effect.speed == speed, "a full blob was not taken");
 }
 
-void RenderFrame(FractalEffect& effect, FuzzedDataProvider& input) {
-  const std::int32_t width = FrameSide(input);
-  const std::int32_t height = FrameSide(input);
+void RenderFrame(FractalEffect& effect, FuzzedDataProvider& input, FrameSides sides) {
+  const std::int32_t width = FrameSide(input, sides);
+  const std::int32_t height = FrameSide(input, sides);
   const bool wasBuilt = effect.built != 0;
   const bool enabled = effect.enabled != 0;
   const std::uint32_t expectedColor = wasBuilt ? effect.state->color : effect.color;
@@ -201,11 +188,10 @@ void Describe(FractalEffect& effect) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider input(data, size);
+void RunOperations(FuzzedDataProvider& input, const FuzzPlan& plan) {
   FractalEffect* effect = Create(input.ConsumeIntegral<std::uint32_t>());
-  for (std::size_t step = 0; step < kMaxOperations && input.remaining_bytes() > 0; ++step) {
-    switch (input.ConsumeEnum<Operation>()) {
+  for (std::size_t step = 0; step < plan.maxOperations && input.remaining_bytes() > 0; ++step) {
+    switch (plan.operations[input.ConsumeIntegralInRange<std::size_t>(0, plan.operations.size() - 1)]) {
       case Operation::kLoadRawBlob:
         LoadRawBlob(*effect, input);
         break;
@@ -213,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LoadSettingsBlob(*effect, input);
         break;
       case Operation::kRenderFrame:
-        RenderFrame(*effect, input);
+        RenderFrame(*effect, input, plan.sides);
         break;
       case Operation::kSaveSettings:
         SaveSettings(*effect);
@@ -237,5 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Release(effect);
-  return 0;
 }
+
+}  // namespace vek::fuzzing
