@@ -190,6 +190,7 @@ void Describe(FractalEffect& effect) {
 
 void RunOperations(FuzzedDataProvider& input, const FuzzPlan& plan) {
   FractalEffect* effect = Create(input.ConsumeIntegral<std::uint32_t>());
+  std::size_t frames = 0;
   for (std::size_t step = 0; step < plan.maxOperations && input.remaining_bytes() > 0; ++step) {
     switch (plan.operations[input.ConsumeIntegralInRange<std::size_t>(0, plan.operations.size() - 1)]) {
       case Operation::kLoadRawBlob:
@@ -199,7 +200,9 @@ void RunOperations(FuzzedDataProvider& input, const FuzzPlan& plan) {
         LoadSettingsBlob(*effect, input);
         break;
       case Operation::kRenderFrame:
-        RenderFrame(*effect, input, plan.sides);
+        if (frames++ < plan.maxFrames) {
+          RenderFrame(*effect, input, plan.sides);
+        }
         break;
       case Operation::kSaveSettings:
         SaveSettings(*effect);

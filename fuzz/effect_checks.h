@@ -32,6 +32,9 @@ struct FuzzPlan {
   std::span<const Operation> operations;
   FrameSides sides;
   std::size_t maxOperations;
+  // Each frame costs the same whatever its size (the engine plots a fixed number of points), far
+  // more than any other operation: frames past this many are skipped.
+  std::size_t maxFrames;
 };
 
 // Makes an effect from the input's first word and runs up to plan.maxOperations operations drawn

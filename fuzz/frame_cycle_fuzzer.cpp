@@ -14,6 +14,6 @@ constexpr Operation kOperations[] = {Operation::kLoadRawBlob,  Operation::kLoadS
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  vek::fuzzing::RunOperations(input, {kOperations, vek::fuzzing::FrameSides::kSmall, 48});
+  vek::fuzzing::RunOperations(input, {kOperations, vek::fuzzing::FrameSides::kSmall, 48, 3});
   return 0;
 }

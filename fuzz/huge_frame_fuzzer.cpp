@@ -14,6 +14,6 @@ constexpr Operation kOperations[] = {Operation::kRenderFrame, Operation::kLoadSe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  vek::fuzzing::RunOperations(input, {kOperations, vek::fuzzing::FrameSides::kAny, 8});
+  vek::fuzzing::RunOperations(input, {kOperations, vek::fuzzing::FrameSides::kAny, 8, 8});
   return 0;
 }

@@ -13,6 +13,6 @@ constexpr Operation kOperations[] = {Operation::kLoadRawBlob, Operation::kLoadSe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  vek::fuzzing::RunOperations(input, {kOperations, vek::fuzzing::FrameSides::kSmall, 64});
+  vek::fuzzing::RunOperations(input, {kOperations, vek::fuzzing::FrameSides::kSmall, 64, 0});
   return 0;
 }
