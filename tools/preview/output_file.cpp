@@ -43,7 +43,9 @@ std::string TemporaryNameFor(const std::string& fileName, std::size_t nameMax) {
   // The dot, the random part and the aside mark around as much of the name as fits.
   const std::size_t added = 1 + (sizeof kRandomPart - 1) + (sizeof kAsideMark - 1);
   const std::size_t kept = nameMax > added ? std::min(fileName.size(), nameMax - added) : 0;
-  return "." + fileName.substr(0, kept) + kRandomPart;
+  std::string name = ".";
+  name.append(fileName, 0, kept).append(kRandomPart);
+  return name;
 }
 
 OutputFile::OutputFile(std::filesystem::path path, bool force) : path_(std::move(path)), force_(force) {
