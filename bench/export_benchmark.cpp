@@ -95,7 +95,7 @@ Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t
   Outputs outputs;
   auto sink = OpenSink(c, folder, size, outputs);
   const vek::preview::StageSeconds stages =
-      vek::preview::RunFramePipeline(loop, *sink, frames, threads, {[] {}, [](std::int64_t) {}});
+      vek::preview::RunFramePipeline(loop, *sink, frames, threads, [](std::int64_t) {});
   const auto finishStart = Clock::now();
   sink->Finish();
   vek::preview::PublishTogether({outputs.file ? &*outputs.file : nullptr, outputs.frames ? &*outputs.frames : nullptr});

@@ -51,7 +51,7 @@ FrameLoop MakeLoop() {
   return FrameLoop({32, 24}, 0x102030, BackgroundRule::kFade, setup);
 }
 
-const PipelineHooks kQuiet{[] {}, [](std::int64_t) {}};
+const PipelineProgress kQuiet = [](std::int64_t) {};
 
 TEST(FramePipeline, WritesEveryFrameInOrderWithTheFrameBeforeIt) {
   RecordingSink single;
@@ -79,20 +79,6 @@ TEST(FramePipeline, ReportsTheFirstFailureInFrameOrderAfterWritingTheFramesBefor
     }
     EXPECT_EQ(sink.written.size(), 5u) << workers << " workers";
   }
-}
-
-TEST(FramePipeline, APollThatThrowsStopsTheExport) {
-  RecordingSink sink;
-  FrameLoop loop = MakeLoop();
-  std::int64_t polls = 0;
-  const PipelineHooks hooks{[&polls] {
-                              if (++polls > 10) {
-                                throw std::runtime_error("stop");
-                              }
-                            },
-                            [](std::int64_t) {}};
-  EXPECT_THROW(RunFramePipeline(loop, sink, 1000, 4, hooks), std::runtime_error);
-  EXPECT_LE(sink.written.size(), 10u);
 }
 
 TEST(RingFrames, KeepsEveryWorkerBusyWithinTheBudgetAndNeverFewerThanTwo) {

@@ -9,11 +9,7 @@ namespace vek::preview {
 
 void RunExport(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t threads) {
   ProgressBar progress(frames, stderr);
-  PipelineHooks hooks;
-  // Nothing to poll: a signal ends the run from its handler (signal_cleanup.h).
-  hooks.poll = [] {};
-  hooks.progress = [&progress](std::int64_t written) { progress.Update(written); };
-  RunFramePipeline(loop, sink, frames, threads, hooks);
+  RunFramePipeline(loop, sink, frames, threads, [&progress](std::int64_t written) { progress.Update(written); });
   progress.Update(frames);
   sink.Finish();
 }

@@ -13,9 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a renderer that waits for a free buffer polls for Ctrl-C.
-constexpr std::chrono::milliseconds kPollInterval{50};
-
 // Buffers besides one per worker: the frame that renders, the written frame that the oldest one
 // in flight compares against, and one encoded frame waiting for its turn to be written.
 constexpr std::size_t kFramesBesideEncoding = 3;
@@ -56,12 +53,11 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  StageSeconds Run(FrameLoop& loop, std::int64_t frames, const PipelineHooks& hooks) {
+  StageSeconds Run(FrameLoop& loop, std::int64_t frames, const PipelineProgress& progress) {
     const auto ringFrames = static_cast<std::int64_t>(ring_.size());
     for (std::int64_t frame = 0; frame < frames; ++frame) {
-      hooks.poll();
       // The buffer is free once its last frame and the frame after it are written.
-      if (!WaitFor(hooks, [&] { return written_ >= frame - ringFrames + 2; })) {
+      if (!WaitFor([&] { return written_ >= frame - ringFrames + 2; })) {
         break;
       }
       Slot& slot = SlotOf(frame);
@@ -78,9 +74,9 @@ class Pipeline {
         written = written_;
       }
       workReady_.notify_one();
-      hooks.progress(written);
+      progress(written);
     }
-    WaitFor(hooks, [&] { return written_ == rendered_; });
+    WaitFor([&] { return written_ == rendered_; });
     const std::lock_guard lock(mutex_);
     if (failure_) {
       std::rethrow_exception(failure_);
@@ -91,15 +87,11 @@ class Pipeline {
  private:
   Slot& SlotOf(std::int64_t frame) { return ring_[static_cast<std::size_t>(frame) % ring_.size()]; }
 
-  // Waits until `ready` holds (false: a frame failed instead), polling between waits.
+  // Waits until `ready` holds (false: a frame failed instead).
   template <typename Ready>
-  bool WaitFor(const PipelineHooks& hooks, Ready ready) {
+  bool WaitFor(Ready ready) {
     std::unique_lock lock(mutex_);
-    while (!slotFree_.wait_for(lock, kPollInterval, [&] { return failure_ || ready(); })) {
-      lock.unlock();
-      hooks.poll();
-      lock.lock();
-    }
+    slotFree_.wait(lock, [&] { return failure_ || ready(); });
     return !failure_;
   }
 
@@ -191,14 +183,14 @@ std::size_t RingFrames(std::size_t frameBytes, std::int32_t workers) {
 }
 
 StageSeconds RunFramePipeline(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t workers,
-                              const PipelineHooks& hooks) {
+                              const PipelineProgress& progress) {
   const FrameSize size = loop.Size();
   const std::size_t frameLength = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   // A short export needs no more buffers than its frames and the one before.
   const std::size_t ringFrames = std::min<std::size_t>(RingFrames(frameLength * sizeof(std::uint32_t), workers),
                                                        static_cast<std::size_t>(frames) + 1);
   Pipeline pipeline(sink, frameLength, ringFrames, workers);
-  return pipeline.Run(loop, frames, hooks);
+  return pipeline.Run(loop, frames, progress);
 }
 
 }  // namespace vek::preview

@@ -30,18 +30,14 @@ struct StageSeconds {
   double write = 0;
 };
 
-struct PipelineHooks {
-  // Called before each frame renders and while waiting for a free buffer; throws to abandon the
-  // export (as on Ctrl-C).
-  std::function<void()> poll;
-  // Called after each frame renders, with the number of frames written so far.
-  std::function<void(std::int64_t)> progress;
-};
+// Called after each frame renders, with the number of frames written so far.
+using PipelineProgress = std::function<void(std::int64_t)>;
 
 // Renders `frames` frames from `loop` and hands them to `sink` with `workers` encoding threads;
-// the output is the same for any number of workers. Rethrows what `poll` throws and the first
-// failure, in frame order, of encoding or writing. Does not call sink.Finish.
+// the output is the same for any number of workers. Rethrows the first failure, in frame order,
+// of encoding or writing. Does not call sink.Finish. A signal ends the run from its handler, so
+// nothing here waits for one.
 StageSeconds RunFramePipeline(FrameLoop& loop, FrameSink& sink, std::int64_t frames, std::int32_t workers,
-                              const PipelineHooks& hooks);
+                              const PipelineProgress& progress);
 
 }  // namespace vek::preview
