@@ -45,7 +45,6 @@ enum class EffectSlot : int {
   kLoadSettings = 4,
   kSaveSettings = 5,
 };
-inline constexpr int kEffectSlotCount = 6;
 
 // Bit 0 of Destroy's flags: free the object's memory after destroying it.
 inline constexpr std::uint32_t kDestroyFreesMemory = 1;

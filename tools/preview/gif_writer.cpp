@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "plugin/color.h"
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
 
@@ -167,8 +168,8 @@ GifWriter::GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::sp
   }
   for (int i = 0; i < paletteSize; ++i) {
     const auto entry = static_cast<std::size_t>(i);
-    const std::uint32_t color = entry < palette_.size() ? palette_[entry] : palette_.front();
-    map_->Colors[i] = {RedOf(color), GreenOf(color), BlueOf(color)};
+    const Color color = Color::FromRgb(entry < palette_.size() ? palette_[entry] : palette_.front());
+    map_->Colors[i] = {color.Red(), color.Green(), color.Blue()};
   }
 
   // The file's header: the screen with the global palette, and the loop.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tools/preview/errors.h"
+#include "tools/preview/file_status.h"
 #include "tools/preview/output_file.h"
 
 namespace vek::preview {
@@ -16,16 +17,6 @@ namespace {
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
-bool Exists(const std::filesystem::path& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
-}
-
-bool IsFolder(const std::filesystem::path& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 [[noreturn]] void Refuse(const std::string& target, int error) {

@@ -8,14 +8,8 @@
 
 namespace vek::preview {
 
+// A pixel's channels are those of plugin/color.h's Color.
 inline constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
-
-constexpr std::uint8_t RedOf(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
-constexpr std::uint8_t GreenOf(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
-constexpr std::uint8_t BlueOf(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); }
-constexpr std::uint32_t RgbPixel(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return (red << 16) | (green << 8) | blue;
-}
 
 // Frames are mostly runs of one colour (the background): encoders look at them this many pixels
 // at a time, a test the compiler turns into a few vector instructions.

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "plugin/color.h"
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
 
@@ -187,9 +188,10 @@ void PackRow(const std::uint8_t* indices, std::size_t width, int depth, png_byte
 
 void RgbRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
   for (std::size_t column = 0; column < width; ++column) {
-    row[column * kRgbChannels] = RedOf(pixels[column]);
-    row[column * kRgbChannels + 1] = GreenOf(pixels[column]);
-    row[column * kRgbChannels + 2] = BlueOf(pixels[column]);
+    const Color color = Color::FromRgb(pixels[column]);
+    row[column * kRgbChannels] = color.Red();
+    row[column * kRgbChannels + 1] = color.Green();
+    row[column * kRgbChannels + 2] = color.Blue();
   }
 }
 
@@ -208,7 +210,8 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
     std::array<png_color, kMaxPaletteColors> entries{};
     const auto& colors = palette->Colors();
     for (std::size_t i = 0; i < colors.size(); ++i) {
-      entries[i] = {RedOf(colors[i]), GreenOf(colors[i]), BlueOf(colors[i])};
+      const Color color = Color::FromRgb(colors[i]);
+      entries[i] = {color.Red(), color.Green(), color.Blue()};
     }
     png_set_PLTE(png, info, entries.data(), static_cast<int>(colors.size()));
     // Every index comes from the palette: libpng need not check each row again.

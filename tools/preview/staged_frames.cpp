@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/preview/errors.h"
+#include "tools/preview/file_status.h"
 #include "tools/preview/options.h"
 
 namespace vek::preview {
@@ -18,16 +19,6 @@ constexpr char kStagingPattern[] = ".vek-frames-XXXXXX";
 // A name no frame can have (frame names hold a number), for swaps where the file system cannot
 // exchange two names in one step.
 constexpr char kAsideName[] = "~aside";
-
-bool Exists(const std::filesystem::path& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
-}
-
-bool IsFolder(const std::filesystem::path& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 // Removes the files in a folder of this run's, then the folder; a folder found inside (which only
 // someone else can have put there) stays, and so does the folder holding it.

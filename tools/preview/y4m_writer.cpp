@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "plugin/color.h"
 #include "tools/preview/errors.h"
 #include "tools/preview/pixel.h"
 
@@ -32,7 +33,10 @@ struct Rgb {
   int red, green, blue;
 };
 
-Rgb Channels(std::uint32_t color) { return {RedOf(color), GreenOf(color), BlueOf(color)}; }
+Rgb Channels(std::uint32_t pixel) {
+  const Color color = Color::FromRgb(pixel);
+  return {color.Red(), color.Green(), color.Blue()};
+}
 
 std::uint8_t Luma(Rgb c) {
   return static_cast<std::uint8_t>(
