@@ -1,7 +1,9 @@
 // Times frei0r frames (f0r_update's work) per plugin kind and frame size, playing forward at the
 // default host rate: filling or copying the host's frame and drawing the fractal into it. Then
-// what seeks cost: a first jump one hour ahead, which replays every rollover from the start, a
-// jump back to a kept checkpoint, and the fade's window drawn afresh after a jump.
+// the same for sources on 1, 2, 4 and 8 threads at once, each with its own instance, as a video
+// editor's threaded render runs them: frames per second of all threads together. Then what seeks
+// cost: a first jump one hour ahead, which replays every rollover from the start, a jump back to
+// a kept checkpoint, and the fade's window drawn afresh after a jump.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,6 +53,29 @@ BENCHMARK(BM_Update)
     ->Args({1, 640, 480})
     ->Args({0, 1920, 1080})
     ->Args({1, 1920, 1080});
+
+// One source instance per thread, each playing forward; the rate counts every thread's frames.
+void BM_UpdateOnThreads(benchmark::State& state) {
+  const auto width = static_cast<unsigned>(state.range(0));
+  const auto height = static_cast<unsigned>(state.range(1));
+  const std::unique_ptr<Instance> instance = MakeInstance(PluginKind::kSource, width, height);
+  std::vector<std::uint32_t> out(std::size_t{width} * height);
+  std::int64_t frame = 0;
+  for (auto _ : state) {
+    instance->Update(static_cast<double>(frame++) / kHostRate, nullptr, out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+constexpr int kMostThreads = 8;
+BENCHMARK(BM_UpdateOnThreads)
+    ->ArgNames({"width", "height"})
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->ThreadRange(1, kMostThreads)
+    ->UseRealTime();
 
 // A new instance's first frame one hour in, at speed 19: every rollover replayed.
 void BM_FirstSeekOneHour(benchmark::State& state) {
