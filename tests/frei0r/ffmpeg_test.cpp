@@ -14,7 +14,6 @@
 
 #include "tests/frei0r/ffmpeg_run.h"
 #include "tests/frei0r/reference.h"
-#include "tools/frei0r/pixels.h"
 
 namespace vek::frei0r::testing {
 namespace {
@@ -164,8 +163,8 @@ TEST(Ffmpeg, EveryFrameShowsTheColourOnTheBackgroundFullyOpaque) {
       [&](std::size_t index, const unsigned char* frame) {
         std::size_t coloured = 0;
         for (const std::uint32_t pixel : Pixels(frame, kPixels)) {
-          ASSERT_TRUE(pixel == OpaqueBgraPixel(kNavy) || pixel == OpaqueBgraPixel(kOrange)) << "frame " << index;
-          if (pixel == OpaqueBgraPixel(kOrange)) ++coloured;
+          ASSERT_TRUE(pixel == Bgra(kNavy) || pixel == Bgra(kOrange)) << "frame " << index;
+          if (pixel == Bgra(kOrange)) ++coloured;
         }
         EXPECT_GT(coloured, 0u) << "frame " << index;
       });
@@ -197,7 +196,7 @@ TEST(Ffmpeg, FilterDrawsOverVideoAndLeavesTheRestAsItCame) {
                     const std::vector<std::uint32_t> pixels = Pixels(frame, kPixels);
                     for (std::size_t i = 0; i < kPixels; ++i) {
                       if (pixels[i] == incoming[index][i]) continue;
-                      ASSERT_EQ(pixels[i], OpaqueBgraPixel(kGreen)) << "frame " << index << " pixel " << i;
+                      ASSERT_EQ(pixels[i], Bgra(kGreen)) << "frame " << index << " pixel " << i;
                       ++drawn;
                     }
                     EXPECT_EQ(drawn > 0, c.draws) << "frame " << index;
