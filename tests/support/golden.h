@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -30,6 +31,9 @@ struct GoldenRun {
 
 // 64-bit FNV-1a over the pixels' bytes, least significant byte of each pixel first.
 std::uint64_t HashFrame(const std::uint32_t* pixels, std::size_t count);
+
+// The golden files of `folder`, in name order.
+std::vector<std::filesystem::path> GoldenFiles(const std::filesystem::path& folder);
 
 // Parses a golden file; nothing when it is malformed.
 std::optional<GoldenRun> ReadGoldenRun(std::istream& in);

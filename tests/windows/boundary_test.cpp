@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/settings_cases.h"
 #include "tests/windows/plugin_module.h"
 #include "tests/windows/raw_call.h"
 
@@ -149,29 +150,11 @@ TEST_F(Boundary, SaveWritesTwelveLittleEndianBytes) {
 }
 
 TEST_F(Boundary, LoadTakesEachFieldOnlyWhenAllItsBytesAreThere) {
-  const HostedEffect::Settings before{1, 0x00FFFFFF, 6};
-  // enabled 0, colour 0x00112233, speed 0x0001_0007 of which only the low half counts, then junk.
-  const std::array<unsigned char, 16> blob = {0, 0, 0, 0, 0x33, 0x22, 0x11, 0, 7, 0, 1, 0, 9, 9, 9, 9};
-  struct Case {
-    std::int32_t length;
-    HostedEffect::Settings after;
-  };
-  const Case cases[] = {
-      {-1, before},
-      {-100000, before},
-      {0, before},
-      {3, before},
-      {4, {0, 0x00FFFFFF, 6}},
-      {7, {0, 0x00FFFFFF, 6}},
-      {8, {0, 0x00112233, 6}},
-      {11, {0, 0x00112233, 6}},
-      {12, {0, 0x00112233, 7}},
-      {16, {0, 0x00112233, 7}},
-  };
-  for (const Case& c : cases) {
+  const testing::SettingsValues& before = testing::kBeforeLengthCase;
+  for (const testing::LengthCase& c : testing::kLengthCases) {
     HostedEffect effect(plugin.Create());
-    effect.Load(before);
-    effect.LoadSettings(blob.data(), c.length);
+    effect.Load({before.enabled, before.color, before.speed});
+    effect.LoadSettings(testing::kLengthCaseBlob.data(), c.length);
     const HostedEffect::Settings after = effect.Saved();
     EXPECT_EQ(after.enabled, c.after.enabled) << "length " << c.length;
     EXPECT_EQ(after.color, c.after.color) << "length " << c.length;

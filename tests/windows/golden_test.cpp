@@ -15,16 +15,9 @@
 namespace vek::host {
 namespace {
 
-std::vector<std::filesystem::path> GoldenFiles() {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(VEK_GOLDEN_DIR)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 TEST(WineGolden, EveryFrameOfEveryRunMatchesItsHash) {
   PluginModule plugin;
-  const auto files = GoldenFiles();
+  const auto files = testing::GoldenFiles(VEK_GOLDEN_DIR);
   ASSERT_GE(files.size(), 4u);
   for (const auto& file : files) {
     std::ifstream in(file);

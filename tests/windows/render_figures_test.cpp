@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/frame_cycle.h"
+#include "tests/support/counting_sink.h"
 #include "tests/support/random_control.h"
 #include "tests/windows/plugin_module.h"
 
@@ -18,11 +19,6 @@ namespace {
 constexpr int kFrames = 1000;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr std::int32_t kSpeed = 6;
-
-struct CountingSink {
-  std::uint64_t stores = 0;
-  void Store(std::size_t /*index*/) { ++stores; }
-};
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER frequency;
@@ -50,7 +46,7 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
       QueryPerformanceCounter(&end);
 
       FractalRun run(seed, size.width, size.height, kWhite, kSpeed);
-      CountingSink sink;
+      testing::CountingSink sink;
       for (int frame = 0; frame < kFrames; ++frame) run.Frame(sink);
       ASSERT_GT(sink.stores, 0u);
       const double seconds = Seconds(start, end);

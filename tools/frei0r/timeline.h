@@ -32,6 +32,9 @@ std::int64_t HostFrameAt(double seconds, double rate);
 class Timeline {
  public:
   Timeline(std::uint32_t seed, std::int32_t width, std::int32_t height);
+  // The pass points at this timeline's own budget.
+  Timeline(const Timeline&) = delete;
+  Timeline& operator=(const Timeline&) = delete;
 
   // The state as it draws `frame` at `speed` (1..19).
   void MoveTo(std::int64_t frame, std::int32_t speed);
@@ -52,7 +55,8 @@ class Timeline {
 
   RandomSource random_;
   FractalState state_{};
-  DrawPass pass_;
+  std::int32_t depthBudget_ = 0;
+  DrawPass pass_{depthBudget_};
   std::int64_t segment_ = 0;             // the segment state_ holds
   std::vector<Checkpoint> checkpoints_;  // [i]: the start of segment i x kCheckpointSegments
   std::int64_t rollovers_ = 0;
