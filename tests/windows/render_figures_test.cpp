@@ -13,7 +13,7 @@
 #include "tests/support/random_control.h"
 #include "tests/windows/plugin_module.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr int kFrames = 1000;
@@ -36,7 +36,7 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
     for (std::int32_t style = 0; style < 4; ++style) {
       const std::uint32_t seed = testing::SeedForStyle(style);
       plugin.FixTime(static_cast<std::int32_t>(seed));
-      HostedEffect effect(plugin.Create());
+      LoadedEffect effect(plugin.Create());
       ASSERT_NE(effect.Object(), nullptr);
       effect.Load({1, kWhite, kSpeed});
       std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
@@ -57,4 +57,4 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine
