@@ -2,20 +2,13 @@
 
 #include "engine/frame_cycle.h"
 #include "plugin/effect.h"
+#include "tests/support/counting_sink.h"
 
 namespace vek::bench {
-namespace {
-
-struct CountingSink {
-  std::uint64_t stores = 0;
-  void Store(std::size_t /*index*/) { ++stores; }
-};
-
-}  // namespace
 
 std::uint64_t CountStores(std::uint32_t seed, std::int32_t width, std::int32_t height, std::int64_t frames) {
   FractalRun run(seed, width, height, kDefaultColor.Rgb(), kDefaultSpeed);
-  CountingSink sink;
+  testing::CountingSink sink;
   for (std::int64_t frame = 0; frame < frames; ++frame) {
     run.Frame(sink);
   }

@@ -26,13 +26,16 @@ void RunFrameInto(FractalState& state, DrawPass& pass, Sink& sink, RandomSource&
   AdvanceTimeline(state, random);
 }
 
-// A state with its own random source, built as an effect builds it on its first frame, for code
-// that drives the engine without the host's interface.
+// A state with its own random source and recursion budget, built as an effect builds it on its
+// first frame, for code that drives the engine without the host's interface.
 struct FractalRun {
   FractalRun(std::uint32_t seed, std::int32_t width, std::int32_t height, std::uint32_t color, Speed speed)
       : random(seed) {
     FillState(state, width, height, color, speed, random);
   }
+  // The pass points at this run's own budget.
+  FractalRun(const FractalRun&) = delete;
+  FractalRun& operator=(const FractalRun&) = delete;
   template <typename Sink>
   void Frame(Sink& sink) {
     RunFrameInto(state, pass, sink, random);
@@ -40,7 +43,8 @@ struct FractalRun {
 
   RandomSource random;
   FractalState state{};
-  DrawPass pass;
+  std::int32_t depthBudget = 0;
+  DrawPass pass{depthBudget};
 };
 
 }  // namespace vek

@@ -4,8 +4,6 @@
 
 namespace vek {
 
-std::int32_t depthBudget = 0;
-
 void ComputeFixedPointWords(TransformRecord& record) {
   const double angle1 = record.angle1;
   const double angle2 = record.angle2;

@@ -23,12 +23,6 @@ struct Point16 {
   std::int16_t y;
 };
 
-// The recursion budget shared by every drawing pass of the process: set to the state's depth at
-// the start of a pass, and the depth when the pass ends. Each recursion level has one unit less of
-// it; the plotters count that down in the calls themselves, so the counter holds the depth
-// throughout the pass. Two passes must never run at the same time.
-extern std::int32_t depthBudget;
-
 // Frames from 1 x 1 to 65536 x 65536 are drawn; for them every store lands inside the buffer.
 inline constexpr std::int32_t kMaxFrameSide = 65536;
 constexpr bool IsDrawableFrame(std::int32_t width, std::int32_t height) {
@@ -50,8 +44,17 @@ constexpr Point16 MapPoint(const TransformRecord& record, std::int16_t x, std::i
   return {Wrap16(record.originXq + TruncDiv4096(sx)), Wrap16(record.originYq + TruncDiv4096(sy))};
 }
 
-// The per-effect fields of a drawing pass.
+// The per-effect fields of a drawing pass, and the recursion budget its caller lends it.
+//
+// The budget is the caller's counter: set to the state's depth at the start of every pass, and the
+// depth when the pass ends. Each recursion level has one unit less of it; the plotters count that
+// down in the calls themselves, so the counter holds the depth throughout the pass. Passes that
+// share a counter must never run at the same time; passes with counters of their own may run on
+// any threads at once. [one thread per counter]
 struct DrawPass {
+  explicit DrawPass(std::int32_t& budget) : depthBudget(&budget) {}
+
+  std::int32_t* depthBudget;          // the caller's counter; never owned
   FractalState* drawState = nullptr;  // the state being drawn; never owned
   std::int16_t halfX = 0;             // low 16 bits of the state's halfWidth
   std::int16_t halfY = 0;             // low 16 bits of the state's halfHeight
@@ -67,7 +70,7 @@ struct DrawPass {
 
   // Stores the images of (x, y) under every transform and recurses into those reached by a large
   // step on both axes, while the budget lasts. Each recursion level has one unit less of the
-  // budget; the process-wide counter itself holds its value throughout.
+  // budget; the counter itself holds its value throughout.
   template <typename Sink>
   void PlotRecursive(Sink& sink, std::int16_t x, std::int16_t y);
 
@@ -129,10 +132,10 @@ bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const
 #if defined(VEK_HAS_Q12_LANES)
   const LaneIsa isa = ChosenLaneIsa();
   if (isa == LaneIsa::kScalar || !IsDrawableFrame(drawState->width, drawState->height) ||
-      !lanes::LanesTakePass(*drawState, depthBudget)) {
+      !lanes::LanesTakePass(*drawState, *depthBudget)) {
     return false;
   }
-  const lanes::LaneJob job{drawState, halfX, halfY, points, pointCount, depthBudget};
+  const lanes::LaneJob job{drawState, halfX, halfY, points, pointCount, *depthBudget};
   if constexpr (std::is_same_v<Sink, FrameSink>) {
     lanes::PlotWithChosenLanes(job, sink);
   } else if (isa == LaneIsa::kSse2) {
@@ -152,7 +155,7 @@ void DrawPass::PlotRecursive(Sink& sink, std::int16_t x, std::int16_t y) {
   ClearUpperVectorState();
   const std::uint32_t point = lanes::PackPoint(x, y);
   if (!PlotWithLanes(sink, &point, 1)) {
-    ScalarPlotter<Sink>(*this, sink)(x, y, depthBudget);
+    ScalarPlotter<Sink>(*this, sink)(x, y, *depthBudget);
   }
 }
 
@@ -166,7 +169,7 @@ void DrawPass::DrawAttractor(FractalState& state, Sink& sink) {
   drawState = &state;
   halfX = Wrap16(state.halfWidth);
   halfY = Wrap16(state.halfHeight);
-  depthBudget = state.depth;
+  *depthBudget = state.depth;
   if (count <= kMaxTransforms) {
     std::array<std::uint32_t, kMaxTransforms*(kMaxTransforms - 1)> starts;
     std::size_t n = 0;
@@ -174,7 +177,7 @@ void DrawPass::DrawAttractor(FractalState& state, Sink& sink) {
     if (PlotWithLanes(sink, starts.data(), n)) return;
   }
   ScalarPlotter<Sink> plotter(*this, sink);
-  ForEachStartPoint(state, [&](Point16 start) { plotter(start.x, start.y, depthBudget); });
+  ForEachStartPoint(state, [&](Point16 start) { plotter(start.x, start.y, *depthBudget); });
 }
 
 }  // namespace vek

@@ -15,9 +15,13 @@
 #include "fuzz/guarded_frame.h"
 #include "plugin/effect.h"
 #include "plugin/settings.h"
+#include "tests/support/stored_settings.h"
 
 namespace vek::fuzzing {
 namespace {
+
+using vek::testing::SavedSettings;
+using vek::testing::StoredSettings;
 
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -88,13 +92,10 @@ void LoadRawBlob(FractalEffect& effect, FuzzedDataProvider& input) {
   const auto negativeLength = static_cast<std::int32_t>(input.ConsumeIntegral<std::uint32_t>() | kSignBit);
   const std::vector<unsigned char> blob =
       input.ConsumeBytes<unsigned char>(input.ConsumeIntegralInRange<std::size_t>(0, kMaxBlobBytes));
-  const std::uint32_t enabled = effect.enabled;
-  const std::uint32_t color = effect.color;
-  const std::int16_t speed = effect.speed;
+  const StoredSettings before = SavedSettings(effect);
   effect.LoadSettings(blob.data(), negative ? negativeLength : static_cast<std::int32_t>(blob.size()));
   if (negative || blob.size() < static_cast<std::size_t>(vek::kSettingsFieldSize)) {
-    Require(effect.enabled == enabled && effect.color == color && effect.speed == speed,
-            "a blob too short to hold a field changed the settings");
+    Require(SavedSettings(effect) == before, "a blob too short to hold a field changed the settings");
   }
 }
 
@@ -106,36 +107,37 @@ void LoadSettingsBlob(FractalEffect& effect, FuzzedDataProvider& input) {
       input.ConsumeBool() ? input.PickValueInArray(kEdgeSpeeds) : ConsumeSigned<std::int16_t>(input);
   const vek::SettingsBlob blob = vek::EncodeSettings(enabled, color, speed);
   effect.LoadSettings(blob.data(), vek::kSettingsSize);
-  Require(effect.enabled == enabled && effect.color == color && effect.speed == speed, "a full blob was not taken");
+  Require(SavedSettings(effect) == StoredSettings{enabled, color, speed}, "a full blob was not taken");
 }
 
 void RenderFrame(FractalEffect& effect, FuzzedDataProvider& input, FrameSides sides) {
   const std::int32_t width = FrameSide(input, sides);
   const std::int32_t height = FrameSide(input, sides);
-  const bool wasBuilt = effect.built != 0;
-  const bool enabled = effect.enabled != 0;
-  const std::uint32_t expectedColor = wasBuilt ? effect.state->color : effect.color;
-  const std::int32_t frameBefore = wasBuilt ? effect.state->frame : 0;
-  const std::int32_t budgetBefore = vek::depthBudget;
+  const vek::FractalState* built = effect.BuiltState();
+  const bool wasBuilt = built != nullptr;
+  const bool enabled = effect.IsEnabled();
+  const std::uint32_t expectedColor = wasBuilt ? built->color : effect.GetColor().Rgb();
+  const std::int32_t frameBefore = wasBuilt ? built->frame : 0;
+  const std::int32_t budgetBefore = vek::sharedDepthBudget;
   GuardedFrame frame(width, height, ~expectedColor);
   Require(effect.RenderFrame(0, 0, frame.Pixels(), 0, width, height) == 0, "RenderFrame returned nonzero");
   Require(frame.GuardsIntact(), "a store landed outside the frame buffer");
   if (!enabled) {
     Require(frame.Untouched(), "a disabled effect drew");
-    Require(effect.built == (wasBuilt ? 1u : 0u), "a disabled frame built the state");
+    Require((effect.BuiltState() != nullptr) == wasBuilt, "a disabled frame built the state");
     return;
   }
-  Require(effect.built == 1 && effect.state != nullptr, "an enabled frame left the effect unbuilt");
-  const vek::FractalState& state = *effect.state;
+  Require(effect.BuiltState() != nullptr, "an enabled frame left the effect unbuilt");
+  Require(!wasBuilt || effect.BuiltState() == built, "the state was built again");
+  const vek::FractalState& state = *effect.BuiltState();
   Require(state.color == expectedColor, "the frame changed the state's colour");
   Require(frame.OnlyBackgroundOr(state.color), "a stored pixel does not hold the state's colour");
-  Require(state.width == width && state.height == height && effect.lastWidth == width && effect.lastHeight == height,
-          "the state's size does not follow the frame");
+  Require(state.width == width && state.height == height, "the state's size does not follow the frame");
   Require(state.speed != 0, "the state runs at speed 0");
   Require(state.count >= 2 && state.count <= vek::kMaxTransforms, "the style's count changed");
   // A pass runs only for frames it can draw into; it leaves the budget at the style's depth.
   const bool drawn = frame.PixelCount() > 0 && vek::IsDrawableFrame(width, height);
-  Require(vek::depthBudget == (drawn ? state.depth : budgetBefore), "the depth budget was not restored");
+  Require(vek::sharedDepthBudget == (drawn ? state.depth : budgetBefore), "the depth budget was not restored");
   Require(state.frame == 0 || state.frame == frameBefore + 1 || !wasBuilt, "the frame counter skipped");
 }
 
@@ -148,28 +150,29 @@ void SaveSettings(FractalEffect& effect) {
   }
   FractalEffect* copy = Create(0);
   copy->LoadSettings(buffer.data(), vek::kSettingsSize);
-  Require(copy->enabled == effect.enabled && copy->color == effect.color && copy->speed == effect.speed,
-          "a saved blob did not restore the same settings");
+  Require(SavedSettings(*copy) == SavedSettings(effect), "a saved blob did not restore the same settings");
   Release(copy);
 }
 
 void EnterSpeed(FractalEffect& effect, FuzzedDataProvider& input) {
   const std::uint32_t entry =
       input.ConsumeBool() ? input.PickValueInArray(kEdgeSpeedEntries) : input.ConsumeIntegral<std::uint32_t>();
-  const std::int16_t speedBefore = effect.speed;
+  const std::int16_t speedBefore = effect.GetSpeed();
   const auto signedEntry = static_cast<std::int32_t>(entry);
   const bool taken = effect.EnterSpeed(signedEntry);
   Require(taken == (signedEntry >= vek::kMinSpeed && signedEntry <= vek::kMaxSpeed),
           "the speed box took a speed outside 1..19, or refused one inside");
-  Require(effect.speed == (taken ? signedEntry : speedBefore), "the speed box wrote the wrong speed");
-  Require(effect.built == 0 || !taken || effect.state->speed == effect.speed, "an accepted speed missed the state");
+  Require(effect.GetSpeed() == (taken ? signedEntry : speedBefore), "the speed box wrote the wrong speed");
+  const vek::FractalState* state = effect.BuiltState();
+  Require(state == nullptr || !taken || state->speed == effect.GetSpeed(), "an accepted speed missed the state");
 }
 
 void ChooseColor(FractalEffect& effect, FuzzedDataProvider& input) {
   const bool confirmed = input.ConsumeBool();
   const std::uint32_t windowsColor = input.ConsumeIntegral<std::uint32_t>();
   effect.SetColor(confirmed ? vek::Color::FromWindowsOrder(windowsColor) : effect.GetColor());
-  Require(effect.built == 0 || effect.state->color == effect.color, "the chosen colour missed the state");
+  const vek::FractalState* state = effect.BuiltState();
+  Require(state == nullptr || state->color == effect.GetColor().Rgb(), "the chosen colour missed the state");
 }
 
 // The description both ways, and the configuration panel of a build without one.

@@ -1,7 +1,6 @@
 #include "host/timeline.h"
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 
 #include "engine/morph.h"
@@ -11,13 +10,6 @@ namespace {
 
 // The checkpoints' room grows by doubling, from room for this many.
 constexpr std::size_t kFirstCheckpointRoom = 16;
-
-// The rasteriser's recursion budget is process-wide and unlocked, and hosts may run frames of
-// different timelines on different threads: two drawing passes never run at once.
-std::mutex& DrawLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 }  // namespace
 
@@ -78,7 +70,6 @@ bool Timeline::KeepCheckpoint() {
 void Timeline::Draw(std::uint32_t word, std::uint32_t* pixels) {
   state_.color = word;
   InterpolateDrawnSet(state_);
-  const std::lock_guard<std::mutex> hold(DrawLock());
   pass_.DrawFrame(state_, pixels);
 }
 

@@ -6,7 +6,9 @@
 // the speed only says how many frames each lasts (the engine's LastSegmentFrame). So a frame at
 // a speed is segment frame / (LastSegmentFrame(speed) + 1) at its remainder: as if that speed had
 // held since frame 0. Reaching segment k replays k rollovers (random draws and the curve's mirror,
-// no drawing) from the nearest kept checkpoint at or before it. [one thread per timeline]
+// no drawing) from the nearest kept checkpoint at or before it. Each timeline lends its drawing
+// passes a recursion budget of its own, so timelines draw on any threads at once.
+// [one thread per timeline]
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,7 @@ class Timeline {
  public:
   // Null when memory is short.
   static std::unique_ptr<Timeline> Create(std::uint32_t seed, std::int32_t width, std::int32_t height);
+  // The pass points at this timeline's own budget.
   Timeline(const Timeline&) = delete;
   Timeline& operator=(const Timeline&) = delete;
 
@@ -59,7 +62,8 @@ class Timeline {
   std::uint32_t seed_;
   RandomSource random_;
   FractalState state_{};
-  DrawPass pass_;
+  std::int32_t depthBudget_ = 0;
+  DrawPass pass_{depthBudget_};
   std::int64_t segment_ = 0;  // the segment state_ holds
   // [i]: the start of segment i x kCheckpointSegments, for i below checkpointCount_.
   std::unique_ptr<Checkpoint[]> checkpoints_;

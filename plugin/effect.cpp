@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/frame_cycle.h"
+#include "plugin/settings.h"
 
 namespace vek {
 namespace {
@@ -15,16 +16,15 @@ constinit RandomSource processRandom;
 
 }  // namespace
 
+std::int32_t sharedDepthBudget = 0;
 FractalEffect* dialogEffect = nullptr;
 PanelOpener panelOpener = nullptr;
 
-FractalState* AllocateState() { return new (std::nothrow) FractalState(); }
+FractalEffect::FractalEffect(std::uint32_t seed) : pass(sharedDepthBudget), random(&processRandom) {
+  processRandom.Seed(seed);
+}
 
-StateAllocator stateAllocator = &AllocateState;
-
-FractalEffect::FractalEffect(std::uint32_t seed) : random(&processRandom) { processRandom.Seed(seed); }
-
-FractalEffect::FractalEffect(RandomSource& ownRandom) : random(&ownRandom) {}
+FractalEffect::FractalEffect(RandomSource& ownRandom) : pass(ownBudget), random(&ownRandom) {}
 
 FractalEffect::~FractalEffect() {
   if (dialogEffect == this) {
@@ -89,8 +89,40 @@ bool FractalEffect::EnterSpeed(std::int32_t entered) {
   return true;
 }
 
+std::int32_t FractalEffect::SaveSettings(unsigned char* buffer) {
+  if (buffer == nullptr) {
+    return 0;
+  }
+  const SettingsBlob blob = EncodeSettings(enabled, color, speed);
+  std::memcpy(buffer, blob.data(), blob.size());
+  return kSettingsSize;
+}
+
+// Touches only the effect's own fields: once the state is built, a loaded colour or speed reaches
+// the drawing only through the panel.
+void FractalEffect::LoadSettings(const unsigned char* data, std::int32_t length) {
+  // Each field is taken only when all four of its bytes are there; a missing field keeps its value.
+  // A null blob holds no bytes, whatever its length says.
+  if (data == nullptr) {
+    return;
+  }
+  std::int32_t position = 0;
+  if (length - position >= kSettingsFieldSize) {
+    enabled = ReadLittleEndian32(data + position);
+    position += kSettingsFieldSize;
+  }
+  if (length - position >= kSettingsFieldSize) {
+    color = ReadLittleEndian32(data + position);
+    position += kSettingsFieldSize;
+  }
+  if (length - position >= kSettingsFieldSize) {
+    // Only the low 16 bits count; bytes 10 and 11 are ignored.
+    speed = static_cast<std::int16_t>(ReadLittleEndian32(data + position));
+  }
+}
+
 void FractalEffect::BuildState(std::int32_t width, std::int32_t height) {
-  state = stateAllocator();
+  state = new (std::nothrow) FractalState();
   if (state == nullptr) {
     enabled = 0;
     return;

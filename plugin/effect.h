@@ -18,19 +18,21 @@ namespace vek {
 inline constexpr std::uint32_t kDefaultEnabled = 1;
 inline constexpr Color kDefaultColor = Color::FromRgb(0x00FFFFFF);
 
-// Allocates a zeroed state without throwing; null when memory is exhausted. BuildState allocates
-// through `stateAllocator`, which tests point at a failing allocator to drive that path.
-FractalState* AllocateState();
-using StateAllocator = FractalState* (*)();
-extern StateAllocator stateAllocator;
+// The recursion budget that every effect the host creates shares with the others, as they all
+// draw on the host's one rendering thread: set to the style's depth at the start of every pass of
+// any of them, and back at it after. Effects on a caller's own random source have their own.
+extern std::int32_t sharedDepthBudget;
 
 class FractalEffect final : public EffectBase {
  public:
-  // Restarts the process-wide random source at `seed` and draws from it, as every effect the host
-  // creates does (the factory passes the time).
+  // Restarts the process-wide random source at `seed` and draws from it, with the shared budget,
+  // as every effect the host creates does (the factory passes the time). [host thread]
   explicit FractalEffect(std::uint32_t seed);
-  // Draws from the caller's own source, which must outlive the effect.
+  // Draws from the caller's own source, which must outlive the effect, with a budget of its own:
+  // effects made so may run on different threads at once. [one thread per effect]
   explicit FractalEffect(RandomSource& ownRandom);
+  FractalEffect(const FractalEffect&) = delete;
+  FractalEffect& operator=(const FractalEffect&) = delete;
 
   void* VEK_THISCALL Destroy(std::uint32_t flags) override;
   std::int32_t VEK_THISCALL RenderFrame(std::uint32_t ignored1, std::uint32_t ignored2, std::uint32_t* frame,
@@ -52,7 +54,20 @@ class FractalEffect final : public EffectBase {
   // else is ignored. Returns whether it was taken.
   bool EnterSpeed(std::int32_t entered);
 
+  // The fractal state the next frame draws and morphs, read only; null until the first enabled
+  // frame builds it (it is then built for the rest of the effect's life).
+  const FractalState* BuiltState() const { return state; }
+
+ private:
+  ~FractalEffect();
+
+  // Allocates and fills the state for this frame, or switches the effect off when that fails.
+  void BuildState(std::int32_t width, std::int32_t height);
+  void ResizeState(std::int32_t width, std::int32_t height);
+
+  // The host sees only the table pointer of EffectBase: the order of these fields is free.
   FractalState* state = nullptr;  // owned; null until the first enabled frame builds it
+  std::int32_t ownBudget = 0;     // the budget of an effect on its own random source
   DrawPass pass;                  // drawState, halfX and halfY of the current drawing pass
   std::int32_t lastWidth = 0;     // the size the state's size fields were last set for
   std::int32_t lastHeight = 0;
@@ -61,13 +76,6 @@ class FractalEffect final : public EffectBase {
   std::uint32_t color = kDefaultColor.Rgb();  // 0x00RRGGBB
   Speed speed = kDefaultSpeed;
   RandomSource* random;  // what the build and the morph's rollovers draw from; never owned
-
- private:
-  ~FractalEffect();
-
-  // Allocates and fills the state for this frame, or switches the effect off when that fails.
-  void BuildState(std::int32_t width, std::int32_t height);
-  void ResizeState(std::int32_t width, std::int32_t height);
 };
 
 // The effect every open panel acts on: the one whose panel was opened last. Null at load, set by

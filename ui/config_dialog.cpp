@@ -20,12 +20,12 @@ constexpr DWORD kChooserFlags = CC_RGBINIT | CC_FULLOPEN;
 static_assert(sizeof(CHOOSECOLORA) == 36, "the chooser's structure as 32-bit Windows defines it");
 
 void InitializeControls(HWND panel, const FractalEffect& effect) {
-  if (effect.enabled != 0) {
+  if (effect.IsEnabled()) {
     CheckDlgButton(panel, IDC_ENABLE, BST_CHECKED);
   }
   // The speed widened with its sign, shown unsigned: a stored -1 reads 4294967295. Filling the box
   // makes it notify at once, which runs the speed box's action like typing does.
-  SetDlgItemInt(panel, IDC_SPEED, static_cast<UINT>(std::int32_t{effect.speed}), FALSE);
+  SetDlgItemInt(panel, IDC_SPEED, static_cast<UINT>(std::int32_t{effect.GetSpeed()}), FALSE);
 }
 
 void ChooseSwatchColor(HWND panel, const FractalEffect& effect) {

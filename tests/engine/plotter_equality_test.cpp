@@ -90,16 +90,17 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
           compareFrames ? FrameOf(expected, state, kBackground) : std::vector<std::uint32_t>{};
       for (const LaneIsa isa : isas) {
         LimitLaneIsa(isa);
-        DrawPass pass;
+        std::int32_t budget = 0;
+        DrawPass pass(budget);
         RecordingSink sink;
         pass.DrawAttractor(state, sink);
         ASSERT_EQ(Sorted(sink.stores), expected) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
-        ASSERT_EQ(depthBudget, state.depth);
+        ASSERT_EQ(budget, state.depth);
         if (compareFrames) {
           std::vector<std::uint32_t> drawn(expectedFrame.size(), kBackground);
           pass.DrawFrame(state, drawn.data());
           ASSERT_TRUE(drawn == expectedFrame) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
-          ASSERT_EQ(depthBudget, state.depth);
+          ASSERT_EQ(budget, state.depth);
         }
       }
       AdvanceTimeline(state, random);
@@ -150,15 +151,15 @@ TEST_F(EveryLaneIsa, PlotRecursiveStoresWhatTheReferenceStoresForArbitraryWords)
     const std::vector<std::size_t> expected = Sorted(reference.PlotRecursive(state, x, y, budget));
     for (const LaneIsa isa : isas) {
       LimitLaneIsa(isa);
-      DrawPass pass;
+      std::int32_t passBudget = budget;
+      DrawPass pass(passBudget);
       pass.drawState = &state;
       pass.halfX = Wrap16(state.halfWidth);
       pass.halfY = Wrap16(state.halfHeight);
-      depthBudget = budget;
       RecordingSink sink;
       pass.PlotRecursive(sink, x, y);
       ASSERT_EQ(Sorted(sink.stores), expected) << LaneIsaName(isa) << " case " << c;
-      ASSERT_EQ(depthBudget, budget);
+      ASSERT_EQ(passBudget, budget);
     }
   }
 }

@@ -47,8 +47,9 @@ FractalState StateOf(const TransformRecord& record, std::int32_t count, std::int
   return state;
 }
 
-DrawPass PassFor(FractalState& state) {
-  DrawPass pass;
+// A pass over `state` whose budget is `budget`.
+DrawPass PassFor(FractalState& state, std::int32_t& budget) {
+  DrawPass pass(budget);
   pass.drawState = &state;
   pass.halfX = Wrap16(state.halfWidth);
   pass.halfY = Wrap16(state.halfHeight);
@@ -102,7 +103,8 @@ TEST(MapPoint, IdentityAndWrapAround) {
 
 TEST(PixelMapping, Table640x480) {
   FractalState state = StateOf(TransformRecord{}, 2, 640, 480);
-  const DrawPass pass = PassFor(state);
+  std::int32_t budget = 0;
+  const DrawPass pass = PassFor(state, budget);
   struct Case {
     std::int16_t coordinate;
     std::size_t column, row;
@@ -123,7 +125,8 @@ TEST(PixelMapping, TinyFramesCollapseOntoColumnAndRowZero) {
   };
   for (const Case c : {Case{1, 1, true, true}, Case{2, 480, true, false}, Case{640, 2, false, true}}) {
     FractalState state = StateOf(TransformRecord{}, 2, c.width, c.height);
-    const DrawPass pass = PassFor(state);
+    std::int32_t budget = 0;
+    const DrawPass pass = PassFor(state, budget);
     for (const std::int16_t v : {std::int16_t{-32768}, std::int16_t{-5}, std::int16_t{0}, std::int16_t{32767}}) {
       const std::size_t index = pass.PixelIndex({v, v});
       if (c.columnZero) {
@@ -138,12 +141,12 @@ TEST(PixelMapping, TinyFramesCollapseOntoColumnAndRowZero) {
 
 TEST(PlotRecursive, BudgetZeroStoresCountPixelsAndRecursesNowhere) {
   FractalState state = StateOf(RecordWithFloats(0.1f, 0.2f, 0.5f, 0.3f, 1.0f, 2.0f), 4, 64, 64);
-  DrawPass pass = PassFor(state);
+  std::int32_t budget = 0;
+  DrawPass pass = PassFor(state, budget);
   RecordingSink sink;
-  depthBudget = 0;
   pass.PlotRecursive(sink, 1000, -1000);
   EXPECT_EQ(sink.stores.size(), 4u);
-  EXPECT_EQ(depthBudget, 0);
+  EXPECT_EQ(budget, 0);
 }
 
 // One record mapping every point to a fixed image: from that image the step is 0 and small.
@@ -160,13 +163,14 @@ TEST(PlotRecursive, StepsDecideRecursionOnBothAxes) {
       {"fifteen away: stored only", -15, -15, 1},
   };
   FractalState state = StateOf(TransformRecord{}, 1, 64, 64);
-  DrawPass pass = PassFor(state);
+  std::int32_t budget = 0;
+  DrawPass pass = PassFor(state, budget);
   for (const Case& c : cases) {
     RecordingSink sink;
-    depthBudget = 5;
+    budget = 5;
     pass.PlotRecursive(sink, c.fromX, c.fromY);
     EXPECT_EQ(sink.stores.size(), c.stores) << c.name;
-    EXPECT_EQ(depthBudget, 5) << c.name;
+    EXPECT_EQ(budget, 5) << c.name;
   }
 }
 
@@ -181,7 +185,7 @@ TEST(DrawAttractor, StoresStayWithinEachStylesMaximumAndTheBudgetIsRestored) {
       run.Frame(sink);
       ASSERT_LE(sink.stores, maxStores[style]) << "seed " << seed;
       ASSERT_EQ(sink.strays, 0u) << "seed " << seed;
-      ASSERT_EQ(depthBudget, run.state.depth);
+      ASSERT_EQ(run.depthBudget, run.state.depth);
       mostSeen[style] = std::max(mostSeen[style], sink.stores);
     }
   }
@@ -194,7 +198,8 @@ TEST(DrawFrame, StoresTheStateColourWholeAndOnlyInFramesItFits) {
   FractalState state = StateOf(RecordWithFloats(0.5f, -0.25f, 0.75f, 0.25f, 0.5f, -1.0f), 2, 640, 480);
   state.records[1] = RecordWithFloats(-0.4f, 0.3f, 0.6f, 0.1f, -2.0f, 0.7f);
   std::vector<std::uint32_t> frame(640 * 480, 0x12345678);
-  DrawPass pass;
+  std::int32_t budget = 0;
+  DrawPass pass(budget);
   pass.DrawFrame(state, frame.data());
   const auto stored = std::count(frame.begin(), frame.end(), 0xAB00FF00u);
   EXPECT_GT(stored, 0);

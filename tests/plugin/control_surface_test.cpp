@@ -7,6 +7,7 @@
 #include "engine/fractal_state.h"
 #include "plugin/color.h"
 #include "plugin/effect.h"
+#include "tests/support/stored_settings.h"
 
 namespace vek {
 namespace {
@@ -16,8 +17,10 @@ class ControlSurfaceTest : public ::testing::Test {
   void Build() {
     std::uint32_t pixels[16 * 16] = {};
     effect.RenderFrame(0, 0, pixels, 0, 16, 16);
-    ASSERT_EQ(effect.built, 1u);
+    ASSERT_NE(effect.BuiltState(), nullptr);
   }
+  const FractalState& State() const { return *effect.BuiltState(); }
+  std::uint32_t StoredEnabled() { return testing::SavedSettings(effect).enabled; }
   RandomSource random{9};
   EffectPtr owned = MakeEffect(random);
   FractalEffect& effect = *owned;
@@ -40,13 +43,13 @@ TEST(ColorOrder, WindowsOrderSwapsRedAndBlueAndClearsTheTopByte) {
 }
 
 TEST_F(ControlSurfaceTest, EnableWritesZeroOrOneAndReadsAnyNonzeroAsOn) {
-  effect.enabled = 2;
+  testing::LoadStoredSettings(effect, {2, 0x00FFFFFF, kDefaultSpeed});
   EXPECT_TRUE(effect.IsEnabled());
   effect.SetEnabled(false);
-  EXPECT_EQ(effect.enabled, 0u);
+  EXPECT_EQ(StoredEnabled(), 0u);
   EXPECT_FALSE(effect.IsEnabled());
   effect.SetEnabled(true);
-  EXPECT_EQ(effect.enabled, 1u);
+  EXPECT_EQ(StoredEnabled(), 1u);
 }
 
 TEST_F(ControlSurfaceTest, SpeedsFromOneToNineteenAreTakenOthersIgnored) {
@@ -61,29 +64,29 @@ TEST_F(ControlSurfaceTest, SpeedsFromOneToNineteenAreTakenOthersIgnored) {
     EXPECT_EQ(effect.EnterSpeed(c.entered), c.taken) << c.entered;
     EXPECT_EQ(effect.GetSpeed(), c.speedAfter) << c.entered;
   }
-  EXPECT_EQ(effect.state, nullptr);  // nothing written before the build
+  EXPECT_EQ(effect.BuiltState(), nullptr);  // nothing written before the build
 }
 
 TEST_F(ControlSurfaceTest, BuiltStateFollowsAcceptedSpeedWithItsFrameCounterKept) {
   Build();
-  const std::int32_t frame = effect.state->frame;
+  const std::int32_t frame = State().frame;
   EXPECT_TRUE(effect.EnterSpeed(12));
-  EXPECT_EQ(effect.state->speed, 12);
-  EXPECT_EQ(effect.state->frame, frame);
+  EXPECT_EQ(State().speed, 12);
+  EXPECT_EQ(State().frame, frame);
   EXPECT_FALSE(effect.EnterSpeed(25));
-  EXPECT_EQ(effect.state->speed, 12);
+  EXPECT_EQ(State().speed, 12);
 }
 
 TEST_F(ControlSurfaceTest, ColourGoesToTheEffectAndOnceBuiltToTheStateTopByteKept) {
   effect.SetColor(Color::FromWindowsOrder(0x00FF0000));
-  EXPECT_EQ(effect.color, 0x000000FFu);
-  EXPECT_EQ(effect.state, nullptr);
+  EXPECT_EQ(effect.GetColor().Rgb(), 0x000000FFu);
+  EXPECT_EQ(effect.BuiltState(), nullptr);
   Build();
-  EXPECT_EQ(effect.state->color, 0x000000FFu);
-  effect.color = 0xAB123456;  // top byte from stored settings
+  EXPECT_EQ(State().color, 0x000000FFu);
+  testing::LoadStoredSettings(effect, {1, 0xAB123456, kDefaultSpeed});  // top byte from stored settings
   effect.SetColor(effect.GetColor());
-  EXPECT_EQ(effect.color, 0xAB123456u);
-  EXPECT_EQ(effect.state->color, 0xAB123456u);
+  EXPECT_EQ(testing::SavedSettings(effect).color, 0xAB123456u);
+  EXPECT_EQ(State().color, 0xAB123456u);
 }
 
 TEST(DialogEffect, IsSetByOpenConfigAndForgottenWhenThatEffectIsDestroyed) {
@@ -110,11 +113,11 @@ TEST(RandomSources, HostEffectsShareTheProcessSourceOwnSourcesStayApart) {
   // The first effect builds and rolls over, the second is made, the first rolls over once more:
   // what that last rollover drew for P2, against the records `expected` draws.
   const auto secondRollover = [&](EffectPtr first, auto makeSecond, RandomSource expected) {
-    first->speed = kRollsOverEveryFrame;
+    testing::LoadStoredSettings(*first, {1, 0x00FFFFFF, kRollsOverEveryFrame});
     first->RenderFrame(0, 0, pixels, 0, kSide, kSide);
     const EffectPtr second = makeSecond();
     first->RenderFrame(0, 0, pixels, 0, kSide, kSide);
-    const FractalState& state = *first->state;
+    const FractalState& state = *first->BuiltState();
     FractalState replay = state;
     RandomizeRecords(replay, replay.Block(RecordBlock::kP2), state.count, expected);
     return std::memcmp(replay.Block(RecordBlock::kP2), state.Block(RecordBlock::kP2),

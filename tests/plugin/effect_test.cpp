@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/random.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/random_control.h"
+#include "tests/support/stored_settings.h"
 
 namespace vek {
 namespace {
@@ -27,6 +29,16 @@ class EffectTest : public ::testing::Test {
   bool FrameUntouched() const {
     return std::all_of(frame.begin(), frame.end(), [](std::uint32_t p) { return p == kBackground; });
   }
+  // The settings as a stored blob would set them, any 32-bit enabled value included.
+  void Store(std::uint32_t enabled, std::uint32_t color, std::int16_t speed) {
+    testing::LoadStoredSettings(effect, {enabled, color, speed});
+  }
+  void StoreEnabled(std::uint32_t enabled) {
+    testing::StoredSettings settings = testing::SavedSettings(effect);
+    settings.enabled = enabled;
+    testing::LoadStoredSettings(effect, settings);
+  }
+  const FractalState& State() const { return *effect.BuiltState(); }
 
   RandomSource random{kSeed};
   EffectPtr owned = MakeEffect(random);
@@ -47,40 +59,33 @@ TEST(Entry, CreateModeMakesAFreshUnbuiltEffect) {
   EffectBase* base = CreateOrDescribe(nullptr);
   ASSERT_NE(base, nullptr);
   const auto& effect = *static_cast<FractalEffect*>(base);  // the factory makes nothing else
-  EXPECT_EQ(effect.built, 0u);
-  EXPECT_EQ(effect.speed, 6);
-  EXPECT_EQ(effect.state, nullptr);
+  EXPECT_EQ(effect.GetSpeed(), 6);
+  EXPECT_EQ(effect.BuiltState(), nullptr);
   EXPECT_STREQ(base->GetDescription(), "Render APE / vek");
   EXPECT_EQ(base->OpenConfig(nullptr, nullptr), nullptr);
   EXPECT_EQ(base->Destroy(kDestroyFreesMemory), base);
 }
 
 TEST_F(EffectTest, DisabledFramesTouchNothingAndBuildNothing) {
-  effect.enabled = 0;
+  StoreEnabled(0);
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(Render(64, 48), 0);
   }
   EXPECT_TRUE(FrameUntouched());
-  EXPECT_EQ(effect.state, nullptr);
-  EXPECT_EQ(effect.built, 0u);
+  EXPECT_EQ(effect.BuiltState(), nullptr);
 }
 
 TEST_F(EffectTest, FirstEnabledFrameBuildsForItsOwnSizeAndDraws) {
   const std::int32_t expectedCount = RandomSource(kSeed).Below(4) + 2;
-  effect.color = 0xFF102030;
-  effect.speed = 9;
+  Store(1, 0xFF102030, 9);
   EXPECT_EQ(Render(640, 480), 0);
-  ASSERT_NE(effect.state, nullptr);
-  EXPECT_EQ(effect.built, 1u);
-  EXPECT_EQ(effect.state->count, expectedCount);
-  EXPECT_EQ(effect.state->width, 640);
-  EXPECT_EQ(effect.state->height, 480);
-  EXPECT_EQ(effect.state->color, 0xFF102030u);
-  EXPECT_EQ(effect.state->speed, 9);
-  EXPECT_EQ(effect.state->frame, 1);
-  EXPECT_EQ(effect.lastWidth, 640);
-  EXPECT_EQ(effect.lastHeight, 480);
-  EXPECT_EQ(effect.pass.drawState, effect.state);
+  ASSERT_NE(effect.BuiltState(), nullptr);
+  EXPECT_EQ(State().count, expectedCount);
+  EXPECT_EQ(State().width, 640);
+  EXPECT_EQ(State().height, 480);
+  EXPECT_EQ(State().color, 0xFF102030u);
+  EXPECT_EQ(State().speed, 9);
+  EXPECT_EQ(State().frame, 1);
   EXPECT_TRUE(
       std::all_of(frame.begin(), frame.end(), [](std::uint32_t p) { return p == kBackground || p == 0xFF102030u; }));
   EXPECT_FALSE(FrameUntouched());
@@ -88,56 +93,52 @@ TEST_F(EffectTest, FirstEnabledFrameBuildsForItsOwnSizeAndDraws) {
 
 TEST_F(EffectTest, EachSizeChangeResizesOnceAndKeepsTheMorph) {
   Render(640, 480);
-  const FractalState* state = effect.state;
+  const FractalState* state = effect.BuiltState();
   const std::int32_t count = state->count;
   struct Step {
     std::int32_t width, height;
   };
   for (const Step s : {Step{320, 480}, Step{320, 480}, Step{320, 200}, Step{641, 200}}) {
-    const std::int32_t frameBefore = effect.state->frame;
+    const std::int32_t frameBefore = State().frame;
     Render(s.width, s.height);
-    EXPECT_EQ(effect.state, state);
-    EXPECT_EQ(effect.state->count, count);
-    EXPECT_EQ(effect.state->width, s.width);
-    EXPECT_EQ(effect.state->height, s.height);
-    EXPECT_EQ(effect.state->halfWidth, (s.width - 1) / 2);
-    EXPECT_EQ(effect.lastWidth, s.width);
-    EXPECT_EQ(effect.lastHeight, s.height);
-    EXPECT_EQ(effect.state->frame, frameBefore + 1);
+    EXPECT_EQ(effect.BuiltState(), state);
+    EXPECT_EQ(State().count, count);
+    EXPECT_EQ(State().width, s.width);
+    EXPECT_EQ(State().height, s.height);
+    EXPECT_EQ(State().halfWidth, (s.width - 1) / 2);
+    EXPECT_EQ(State().frame, frameBefore + 1);
   }
 }
 
 TEST_F(EffectTest, SizeChangeWhileDisabledIsCaughtByTheNextEnabledFrame) {
   Render(640, 480);
-  const std::int32_t frameBefore = effect.state->frame;
-  effect.enabled = 0;
+  const std::int32_t frameBefore = State().frame;
+  StoreEnabled(0);
   Render(100, 100);
-  EXPECT_EQ(effect.state->width, 640);
-  EXPECT_EQ(effect.lastWidth, 640);
-  EXPECT_EQ(effect.state->frame, frameBefore);
-  effect.enabled = 2;
+  EXPECT_EQ(State().width, 640);
+  EXPECT_EQ(State().frame, frameBefore);
+  StoreEnabled(2);
   Render(100, 100);
-  EXPECT_EQ(effect.state->width, 100);
-  EXPECT_EQ(effect.state->height, 100);
-  EXPECT_EQ(effect.state->frame, frameBefore + 1);
+  EXPECT_EQ(State().width, 100);
+  EXPECT_EQ(State().height, 100);
+  EXPECT_EQ(State().frame, frameBefore + 1);
 }
 
-FractalState* FailingAllocator() { return nullptr; }
-
 TEST_F(EffectTest, FailedStateAllocationSwitchesTheEffectOffWithoutDrawing) {
-  stateAllocator = &FailingAllocator;
-  const std::int32_t result = Render(64, 64);
-  stateAllocator = &AllocateState;
+  std::int32_t result = 0;
+  {
+    const testing::FailingAllocations exhausted;
+    result = Render(64, 64);
+  }
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(FrameUntouched());
-  EXPECT_EQ(effect.enabled, 0u);
-  EXPECT_EQ(effect.built, 0u);
-  EXPECT_EQ(effect.state, nullptr);
+  EXPECT_EQ(testing::SavedSettings(effect).enabled, 0u);
+  EXPECT_EQ(effect.BuiltState(), nullptr);
   EXPECT_EQ(testing::DrawsTakenSince(kSeed, random), 0);  // no draw was taken
   // Switched on again, the next frame builds anew.
-  effect.enabled = 1;
+  effect.SetEnabled(true);
   EXPECT_EQ(Render(64, 64), 0);
-  EXPECT_EQ(effect.built, 1u);
+  EXPECT_NE(effect.BuiltState(), nullptr);
 }
 
 TEST_F(EffectTest, FramesThatCannotHoldTheDrawingStoreNothingButTheMorphGoesOn) {
@@ -150,14 +151,14 @@ TEST_F(EffectTest, FramesThatCannotHoldTheDrawingStoreNothingButTheMorphGoesOn) 
                        Size{65537, 1}, Size{1, 65537}, Size{INT32_MAX, INT32_MAX}}) {
     EXPECT_EQ(base->RenderFrame(0, 0, guard + 1, 0, s.width, s.height), 0);
     ++expectedFrame;
-    EXPECT_EQ(effect.state->frame, expectedFrame) << s.width << "x" << s.height;
-    EXPECT_EQ(effect.state->width, s.width);
+    EXPECT_EQ(State().frame, expectedFrame) << s.width << "x" << s.height;
+    EXPECT_EQ(State().width, s.width);
   }
   EXPECT_EQ(base->RenderFrame(0, 0, nullptr, 0, 640, 480), 0);
   for (const std::uint32_t word : guard) EXPECT_EQ(word, kBackground);
   // A 1 x 1 frame takes every store in its single pixel.
   std::uint32_t pixel[3] = {kBackground, kBackground, kBackground};
-  effect.state->color = 0x00ABCDEF;
+  effect.SetColor(Color::FromRgb(0x00ABCDEF));
   base->RenderFrame(0, 0, pixel + 1, 0, 1, 1);
   EXPECT_EQ(pixel[0], kBackground);
   EXPECT_EQ(pixel[1], 0x00ABCDEFu);
@@ -167,10 +168,10 @@ TEST_F(EffectTest, FramesThatCannotHoldTheDrawingStoreNothingButTheMorphGoesOn) 
 TEST_F(EffectTest, StoredSpeedOfZeroRunsAtTheDefaultAndIsSavedAsLoaded) {
   const unsigned char blob[12] = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
   base->LoadSettings(blob, 12);
-  EXPECT_EQ(effect.speed, 0);
+  EXPECT_EQ(effect.GetSpeed(), 0);
   for (int i = 0; i < 200; ++i) Render(32, 32);
-  EXPECT_EQ(effect.state->speed, kDefaultSpeed);
-  EXPECT_EQ(effect.state->frame, 200 - 167);
+  EXPECT_EQ(State().speed, kDefaultSpeed);
+  EXPECT_EQ(State().frame, 200 - 167);
   unsigned char saved[12];
   EXPECT_EQ(base->SaveSettings(saved), 12);
   EXPECT_EQ(std::memcmp(saved, blob, 12), 0);

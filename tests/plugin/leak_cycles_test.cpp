@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "plugin/effect.h"
+#include "tests/support/failing_allocation.h"
 
 namespace vek {
 namespace {
 
 constexpr int kCycles = 1000;
-
-FractalState* FailingAllocator() { return nullptr; }
 
 TEST(LeakCycles, CreateBuildRenderSaveDestroyManyTimes) {
   std::array<unsigned char, kSettingsSize> blob{};
@@ -40,10 +39,12 @@ TEST(LeakCycles, CreateBuildRenderSaveDestroyManyTimes) {
         effect.SetEnabled(true);
         break;
       case 1:  // the state cannot be allocated: the effect switches itself off
-        stateAllocator = &FailingAllocator;
-        base->RenderFrame(0, 0, pixels.data(), 0, width, height);
-        stateAllocator = &AllocateState;
-        EXPECT_EQ(effect.enabled, 0u);
+        {
+          const testing::FailingAllocations exhausted;
+          base->RenderFrame(0, 0, pixels.data(), 0, width, height);
+        }
+        EXPECT_FALSE(effect.IsEnabled());
+        EXPECT_EQ(effect.BuiltState(), nullptr);
         effect.SetEnabled(true);
         break;
       default:  // built, drawn, resized and reconfigured by the panel
@@ -51,7 +52,7 @@ TEST(LeakCycles, CreateBuildRenderSaveDestroyManyTimes) {
         effect.EnterSpeed(kMinSpeed + cycle % kMaxSpeed);
         effect.SetColor(Color::FromWindowsOrder(static_cast<std::uint32_t>(cycle)));
         base->RenderFrame(0, 0, pixels.data(), 0, width + 1, height + 1);
-        EXPECT_EQ(effect.built, 1u);
+        EXPECT_NE(effect.BuiltState(), nullptr);
         break;
     }
     ASSERT_EQ(base->SaveSettings(blob.data()), kSettingsSize);

@@ -6,27 +6,20 @@
 #include <gtest/gtest.h>
 
 #include "plugin/effect.h"
+#include "tests/support/settings_cases.h"
+#include "tests/support/stored_settings.h"
 
 namespace vek {
 namespace {
 
 using Blob = std::array<unsigned char, kSettingsSize>;
 
-struct Settings {
-  std::uint32_t enabled;
-  std::uint32_t color;
-  std::int16_t speed;
-  bool operator==(const Settings&) const = default;
-};
+using Settings = testing::StoredSettings;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void Set(Settings s) {
-    effect.enabled = s.enabled;
-    effect.color = s.color;
-    effect.speed = s.speed;
-  }
-  Settings Get() const { return {effect.enabled, effect.color, effect.speed}; }
+  void Set(Settings s) { testing::LoadStoredSettings(effect, s); }
+  Settings Get() { return testing::SavedSettings(effect); }
   RandomSource random{1};
   EffectPtr owned = MakeEffect(random);
   FractalEffect& effect = *owned;
@@ -53,27 +46,13 @@ TEST_F(SettingsTest, SavesTwelveLittleEndianBytes) {
 }
 
 TEST_F(SettingsTest, LoadsOnlyTheFieldsThatAreWhollyPresent) {
-  const Blob blob = {2, 0, 0, 0, 0x56, 0x34, 0x12, 0xAB, 0x06, 0x00, 0x01, 0x00};
-  const Settings before{1, 0x00FFFFFF, 6};
-  struct Case {
-    std::int32_t length;
-    Settings after;
+  const auto stored = [](const testing::SettingsValues& values) {
+    return Settings{values.enabled, values.color, static_cast<std::int16_t>(values.speed)};
   };
-  const Case cases[] = {
-      {INT32_MIN, before},
-      {-1, before},
-      {0, before},
-      {3, before},
-      {4, {2, 0x00FFFFFF, 6}},
-      {7, {2, 0x00FFFFFF, 6}},
-      {8, {2, 0xAB123456, 6}},
-      {11, {2, 0xAB123456, 6}},
-      {12, {2, 0xAB123456, 6}},  // bytes 10 and 11 are ignored
-  };
-  for (const Case& c : cases) {
-    Set(before);
-    base->LoadSettings(blob.data(), c.length);
-    EXPECT_EQ(Get(), c.after) << c.length;
+  for (const testing::LengthCase& c : testing::kLengthCases) {
+    Set(stored(testing::kBeforeLengthCase));
+    base->LoadSettings(testing::kLengthCaseBlob.data(), c.length);
+    EXPECT_EQ(Get(), stored(c.after)) << c.length;
   }
 }
 
@@ -94,20 +73,20 @@ TEST_F(SettingsTest, RoundTripsIntoAnotherEffect) {
     RandomSource otherRandom{2};
     const EffectPtr other = MakeEffect(otherRandom);
     other->LoadSettings(blob.data(), kSettingsSize);
-    EXPECT_EQ((Settings{other->enabled, other->color, other->speed}), s);
+    EXPECT_EQ(testing::SavedSettings(*other), s);
   }
 }
 
 TEST_F(SettingsTest, LoadingAfterTheBuildChangesTheEffectButNotTheState) {
   std::uint32_t pixels[64 * 64] = {};
   base->RenderFrame(0, 0, pixels, 0, 64, 64);
-  const std::uint32_t drawnColor = effect.state->color;
+  const std::uint32_t drawnColor = effect.BuiltState()->color;
   const Blob blob = {1, 0, 0, 0, 0x01, 0x02, 0x03, 0x00, 0x0C, 0, 0, 0};
   base->LoadSettings(blob.data(), kSettingsSize);
-  EXPECT_EQ(effect.color, 0x00030201u);
-  EXPECT_EQ(effect.speed, 12);
-  EXPECT_EQ(effect.state->color, drawnColor);
-  EXPECT_EQ(effect.state->speed, kDefaultSpeed);
+  EXPECT_EQ(effect.GetColor().Rgb(), 0x00030201u);
+  EXPECT_EQ(effect.GetSpeed(), 12);
+  EXPECT_EQ(effect.BuiltState()->color, drawnColor);
+  EXPECT_EQ(effect.BuiltState()->speed, kDefaultSpeed);
   Blob saved{};
   base->SaveSettings(saved.data());
   EXPECT_EQ(saved, blob);

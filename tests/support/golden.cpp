@@ -21,7 +21,9 @@ std::uint64_t HashFrame(const std::uint32_t* pixels, std::size_t count) {
 
 std::vector<std::filesystem::path> GoldenFiles(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files.push_back(entry.path());
+  }
   std::sort(files.begin(), files.end());
   return files;
 }

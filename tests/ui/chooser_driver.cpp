@@ -6,7 +6,7 @@
 
 #include "tests/ui/screen_capture.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr UINT kTickMilliseconds = 50;
@@ -97,4 +97,4 @@ void ChooserDriver::Finish(HWND chooser) {
   SendMessageA(GetDlgItem(chooser, script_.confirm ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
 }
 
-}  // namespace vek::host
+}  // namespace vek::wine

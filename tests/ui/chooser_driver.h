@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace vek::host {
+namespace vek::wine {
 
 struct ChooserScript {
   std::optional<COLORREF> colorToSet;  // Windows order 0x00BBGGRR
@@ -46,4 +46,4 @@ class ChooserDriver {
   int ticks_ = 0;
 };
 
-}  // namespace vek::host
+}  // namespace vek::wine

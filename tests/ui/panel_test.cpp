@@ -16,7 +16,7 @@
 #include "tests/windows/plugin_module.h"
 #include "ui/config_dialog_ids.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr char kHostClass[] = "VekTestHost";
@@ -105,7 +105,7 @@ class Panel : public ::testing::Test {
   }
 
   // The host's part: ask for the panel, then show it.
-  HWND Open(HostedEffect& effect) {
+  HWND Open(LoadedEffect& effect) {
     HWND panel = effect.OpenConfig(plugin.Instance(), host_);
     EXPECT_NE(panel, nullptr);
     if (panel != nullptr) {
@@ -115,13 +115,13 @@ class Panel : public ::testing::Test {
     }
     return panel;
   }
-  HostedEffect* Make(const HostedEffect::Settings& settings) {
+  LoadedEffect* Make(const LoadedEffect::Settings& settings) {
     plugin.FixTime(kSeed);
-    effects_.push_back(std::make_unique<HostedEffect>(plugin.Create()));
+    effects_.push_back(std::make_unique<LoadedEffect>(plugin.Create()));
     effects_.back()->Load(settings);
     return effects_.back().get();
   }
-  std::vector<std::uint32_t> Render(HostedEffect& effect) {
+  std::vector<std::uint32_t> Render(LoadedEffect& effect) {
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
     EXPECT_EQ(effect.RenderFrame(frame.data(), kFrameWidth, kFrameHeight), 0);
     return frame;
@@ -138,11 +138,11 @@ class Panel : public ::testing::Test {
 
   PluginModule plugin;
   HWND host_ = nullptr;
-  std::vector<std::unique_ptr<HostedEffect>> effects_;
+  std::vector<std::unique_ptr<LoadedEffect>> effects_;
 };
 
 TEST_F(Panel, OpensHiddenAsAChildAtTheTopLeftOfTheHostWindow) {
-  HostedEffect& effect = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   HWND panel = effect.OpenConfig(plugin.Instance(), host_);
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(IsWindowVisible(panel));
@@ -175,18 +175,18 @@ TEST_F(Panel, ControlsShowTheEffectsSettingsWithoutWritingThemBack) {
       {1, -1, true, "4294967295"},
   };
   for (const Case& c : cases) {
-    HostedEffect& effect = *Make({c.enabled, 0x00FF8000, c.speed});
+    LoadedEffect& effect = *Make({c.enabled, 0x00FF8000, c.speed});
     HWND panel = Open(effect);
     EXPECT_EQ(IsDlgButtonChecked(panel, IDC_ENABLE) == BST_CHECKED, c.checked) << c.enabled;
     EXPECT_EQ(SpeedText(panel), c.speedText);
-    const HostedEffect::Settings after = effect.Saved();
+    const LoadedEffect::Settings after = effect.Saved();
     EXPECT_EQ(after.enabled, c.enabled);
     EXPECT_EQ(after.speed, c.speed);
   }
 }
 
 TEST_F(Panel, CheckBoxClicksSwitchTheEffectOffThenOn) {
-  HostedEffect& effect = *Make({2, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({2, 0x00FF8000, 6});
   HWND panel = Open(effect);
   Click(panel, IDC_ENABLE);
   EXPECT_EQ(effect.Saved().enabled, 0u);
@@ -195,7 +195,7 @@ TEST_F(Panel, CheckBoxClicksSwitchTheEffectOffThenOn) {
 }
 
 TEST_F(Panel, SpeedBoxTakesOneToNineteenAndIgnoresEverythingElse) {
-  HostedEffect& effect = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   HWND panel = Open(effect);
   struct Case {
     bool typed;  // digit by digit, else the whole text at once
@@ -219,7 +219,7 @@ TEST_F(Panel, SpeedBoxTakesOneToNineteenAndIgnoresEverythingElse) {
 }
 
 TEST_F(Panel, ChooserOpensAtTheEffectsColourAndAConfirmedColourIsStoredSwapped) {
-  HostedEffect& effect = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   HWND panel = Open(effect);
   EXPECT_EQ(SwatchColor(panel), 0x000080FFu);
   Settle();
@@ -237,7 +237,7 @@ TEST_F(Panel, ChooserOpensAtTheEffectsColourAndAConfirmedColourIsStoredSwapped) 
 }
 
 TEST_F(Panel, SwatchShowsTheColourAlikeWhenFocusedOrPressed) {
-  HostedEffect& effect = *Make({1, 0x00336699, 6});
+  LoadedEffect& effect = *Make({1, 0x00336699, 6});
   HWND panel = Open(effect);
   HWND swatch = GetDlgItem(panel, IDC_COLOR_SWATCH);
   SetFocus(swatch);
@@ -248,14 +248,14 @@ TEST_F(Panel, SwatchShowsTheColourAlikeWhenFocusedOrPressed) {
 }
 
 TEST_F(Panel, CustomColoursStartBlackAndCarryOverToTheNextEffectsChooser) {
-  HostedEffect& first = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& first = *Make({1, 0x00FF8000, 6});
   {
     ChooserDriver driver({0x00FF0000, true, "", true});
     Click(Open(first), IDC_COLOR_SWATCH);
     ASSERT_TRUE(driver.Seen().opened);
     EXPECT_EQ(driver.Seen().firstCustomColor, 0x00000000u);
   }
-  HostedEffect& second = *Make({1, 0x0000FF00, 6});
+  LoadedEffect& second = *Make({1, 0x0000FF00, 6});
   ChooserDriver driver({std::nullopt, false, ""});
   Click(Open(second), IDC_COLOR_SWATCH);
   ASSERT_TRUE(driver.Seen().opened);
@@ -265,7 +265,7 @@ TEST_F(Panel, CustomColoursStartBlackAndCarryOverToTheNextEffectsChooser) {
 }
 
 TEST_F(Panel, CancelledChooserKeepsTheColourWithItsTopByteAndStillMirrorsIt) {
-  HostedEffect& effect = *Make({1, 0xAB123456, 6});
+  LoadedEffect& effect = *Make({1, 0xAB123456, 6});
   EXPECT_EQ(DrawnColor(Render(effect)), 0xAB123456u);  // built
   HWND panel = Open(effect);
   EXPECT_EQ(SwatchColor(panel), 0x00563412u);  // top byte cleared for the swatch
@@ -281,7 +281,7 @@ TEST_F(Panel, CancelledChooserKeepsTheColourWithItsTopByteAndStillMirrorsIt) {
 
 TEST_F(Panel, BuiltStateDrawsAConfirmedColourAndMorphsAtAnAcceptedSpeedFromTheNextFrame) {
   constexpr int kFramesBefore = 10;
-  HostedEffect& effect = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   for (int i = 0; i < kFramesBefore; ++i) Render(effect);
   HWND panel = Open(effect);
   {
@@ -294,14 +294,14 @@ TEST_F(Panel, BuiltStateDrawsAConfirmedColourAndMorphsAtAnAcceptedSpeedFromTheNe
 
   // An effect of the same seed built at speed 12 draws the same frame at the same frame count:
   // the panel changed the speed and kept the frame counter.
-  HostedEffect& reference = *Make({1, 0x000000FF, 12});
+  LoadedEffect& reference = *Make({1, 0x000000FF, 12});
   std::vector<std::uint32_t> expected;
   for (int i = 0; i <= kFramesBefore; ++i) expected = Render(reference);
   EXPECT_EQ(changed, expected);
 }
 
 TEST_F(Panel, BeforeTheFirstFrameOnlyTheEffectChangesAndTheBuildTakesItsColourAndSpeed) {
-  HostedEffect& effect = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   HWND panel = Open(effect);
   {
     ChooserDriver driver({0x0000FF00, true, ""});
@@ -312,14 +312,14 @@ TEST_F(Panel, BeforeTheFirstFrameOnlyTheEffectChangesAndTheBuildTakesItsColourAn
   EXPECT_EQ(DrawnColor(first), 0x0000FF00u);
   std::vector<std::uint32_t> second = Render(effect);
 
-  HostedEffect& reference = *Make({1, 0x0000FF00, 3});
+  LoadedEffect& reference = *Make({1, 0x0000FF00, 3});
   EXPECT_EQ(Render(reference), first);
   EXPECT_EQ(Render(reference), second);
 }
 
 TEST_F(Panel, EveryOpenPanelActsOnTheEffectWhosePanelOpenedLast) {
-  HostedEffect& first = *Make({1, 0x00FF8000, 6});
-  HostedEffect& second = *Make({1, 0x000000FF, 9});
+  LoadedEffect& first = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& second = *Make({1, 0x000000FF, 9});
   HWND firstPanel = Open(first);
   HWND secondPanel = Open(second);
   Click(firstPanel, IDC_ENABLE);
@@ -333,8 +333,8 @@ TEST_F(Panel, EveryOpenPanelActsOnTheEffectWhosePanelOpenedLast) {
 }
 
 TEST_F(Panel, APanelWhoseEffectWasDestroyedDoesNothing) {
-  HostedEffect& kept = *Make({1, 0x00FF8000, 6});
-  HostedEffect* gone = Make({1, 0x000000FF, 9});
+  LoadedEffect& kept = *Make({1, 0x00FF8000, 6});
+  LoadedEffect* gone = Make({1, 0x000000FF, 9});
   HWND keptPanel = Open(kept);
   HWND gonePanel = Open(*gone);
   gone->Destroy();
@@ -346,16 +346,16 @@ TEST_F(Panel, APanelWhoseEffectWasDestroyedDoesNothing) {
     EXPECT_FALSE(driver.Seen().opened);
     SwatchColor(panel);  // a repaint paints nothing and touches nothing
   }
-  const HostedEffect::Settings settings = kept.Saved();
+  const LoadedEffect::Settings settings = kept.Saved();
   EXPECT_EQ(settings.enabled, 1u);
   EXPECT_EQ(settings.color, 0x00FF8000u);
   EXPECT_EQ(settings.speed, 6);
 }
 
 TEST_F(Panel, WithoutTheLibrarysTemplateNoPanelIsMade) {
-  HostedEffect& effect = *Make({1, 0x00FF8000, 6});
+  LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   EXPECT_EQ(effect.OpenConfig(GetModuleHandleA(nullptr), host_), nullptr);
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine

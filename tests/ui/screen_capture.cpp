@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr WORD kBitmapSignature = 0x4D42;  // "BM"
@@ -74,4 +74,4 @@ bool SaveBitmap(const Capture& capture, const char* path) {
   return std::fclose(out) == 0 && written;
 }
 
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vek::host {
+namespace vek::wine {
 
 struct Capture {
   int width = 0;
@@ -24,4 +24,4 @@ Capture CaptureWindow(HWND window);
 // Writes a 24-bit BMP file; false when the file cannot be written.
 bool SaveBitmap(const Capture& capture, const char* path);
 
-}  // namespace vek::host
+}  // namespace vek::wine

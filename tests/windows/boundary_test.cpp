@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/settings_cases.h"
 #include "tests/windows/plugin_module.h"
 #include "tests/windows/raw_call.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr std::uint32_t kBackground = 0x5A5A5A5A;
@@ -91,7 +92,7 @@ TEST_F(Boundary, DescribeModeCopiesExactly17BytesAndCreatesNothing) {
 TEST_F(Boundary, CreateModeGivesAFreshEffectReleasedThroughSlotZero) {
   void* object = plugin.Create();
   ASSERT_NE(object, nullptr);
-  HostedEffect effect(object);
+  LoadedEffect effect(object);
   EXPECT_STREQ(effect.GetDescription(), kDescription);
   EXPECT_EQ(effect.GetDescription(), effect.GetDescription());
   EXPECT_EQ(effect.Saved().speed, 6);
@@ -129,7 +130,7 @@ TEST_F(Boundary, EveryOperationPopsItsArgumentsAndKeepsRegistersAtEveryAlignment
 
 TEST_F(Boundary, SaveWritesTwelveLittleEndianBytes) {
   struct Case {
-    HostedEffect::Settings settings;
+    LoadedEffect::Settings settings;
     std::array<unsigned char, 12> bytes;
   };
   const Case cases[] = {
@@ -138,7 +139,7 @@ TEST_F(Boundary, SaveWritesTwelveLittleEndianBytes) {
       {{2, 0, 32767}, {2, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x7F, 0, 0}},
   };
   for (const Case& c : cases) {
-    HostedEffect effect(plugin.Create());
+    LoadedEffect effect(plugin.Create());
     effect.Load(c.settings);
     std::array<unsigned char, 16> buffer;
     buffer.fill(0xCC);
@@ -149,30 +150,12 @@ TEST_F(Boundary, SaveWritesTwelveLittleEndianBytes) {
 }
 
 TEST_F(Boundary, LoadTakesEachFieldOnlyWhenAllItsBytesAreThere) {
-  const HostedEffect::Settings before{1, 0x00FFFFFF, 6};
-  // enabled 0, colour 0x00112233, speed 0x0001_0007 of which only the low half counts, then junk.
-  const std::array<unsigned char, 16> blob = {0, 0, 0, 0, 0x33, 0x22, 0x11, 0, 7, 0, 1, 0, 9, 9, 9, 9};
-  struct Case {
-    std::int32_t length;
-    HostedEffect::Settings after;
-  };
-  const Case cases[] = {
-      {-1, before},
-      {-100000, before},
-      {0, before},
-      {3, before},
-      {4, {0, 0x00FFFFFF, 6}},
-      {7, {0, 0x00FFFFFF, 6}},
-      {8, {0, 0x00112233, 6}},
-      {11, {0, 0x00112233, 6}},
-      {12, {0, 0x00112233, 7}},
-      {16, {0, 0x00112233, 7}},
-  };
-  for (const Case& c : cases) {
-    HostedEffect effect(plugin.Create());
-    effect.Load(before);
-    effect.LoadSettings(blob.data(), c.length);
-    const HostedEffect::Settings after = effect.Saved();
+  const testing::SettingsValues& before = testing::kBeforeLengthCase;
+  for (const testing::LengthCase& c : testing::kLengthCases) {
+    LoadedEffect effect(plugin.Create());
+    effect.Load({before.enabled, before.color, before.speed});
+    effect.LoadSettings(testing::kLengthCaseBlob.data(), c.length);
+    const LoadedEffect::Settings after = effect.Saved();
     EXPECT_EQ(after.enabled, c.after.enabled) << "length " << c.length;
     EXPECT_EQ(after.color, c.after.color) << "length " << c.length;
     EXPECT_EQ(after.speed, c.after.speed) << "length " << c.length;
@@ -180,16 +163,16 @@ TEST_F(Boundary, LoadTakesEachFieldOnlyWhenAllItsBytesAreThere) {
 }
 
 TEST_F(Boundary, ASavedBlobGivesAnotherEffectTheSameSettings) {
-  for (const HostedEffect::Settings settings :
-       {HostedEffect::Settings{0, 0xAB123456, -1}, HostedEffect::Settings{7, 0x0000FF00, 19},
-        HostedEffect::Settings{1, 0, -32768}}) {
-    HostedEffect from(plugin.Create());
-    HostedEffect to(plugin.Create());
+  for (const LoadedEffect::Settings settings :
+       {LoadedEffect::Settings{0, 0xAB123456, -1}, LoadedEffect::Settings{7, 0x0000FF00, 19},
+        LoadedEffect::Settings{1, 0, -32768}}) {
+    LoadedEffect from(plugin.Create());
+    LoadedEffect to(plugin.Create());
     from.Load(settings);
     std::array<unsigned char, 12> blob{};
     ASSERT_EQ(from.SaveSettings(blob.data()), 12);
     to.LoadSettings(blob.data(), 12);
-    const HostedEffect::Settings copied = to.Saved();
+    const LoadedEffect::Settings copied = to.Saved();
     EXPECT_EQ(copied.enabled, settings.enabled);
     EXPECT_EQ(copied.color, settings.color);
     EXPECT_EQ(copied.speed, settings.speed);
@@ -197,7 +180,7 @@ TEST_F(Boundary, ASavedBlobGivesAnotherEffectTheSameSettings) {
 }
 
 TEST_F(Boundary, DisabledEffectLeavesEveryFrameAlone) {
-  HostedEffect effect(plugin.Create());
+  LoadedEffect effect(plugin.Create());
   effect.Load({0, 0x00FF0000, 6});
   GuardedFrame frame(64, 48);
   for (int i = 0; i < 20; ++i) {
@@ -221,7 +204,7 @@ bool Drawable(const FrameSize& size) {
   return size.width >= 1 && size.width <= 65536 && size.height >= 1 && size.height <= 65536;
 }
 
-void ExpectDrawnInside(HostedEffect& effect, const FrameSize& size, std::uint32_t color) {
+void ExpectDrawnInside(LoadedEffect& effect, const FrameSize& size, std::uint32_t color) {
   GuardedFrame frame(size.width, size.height);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(effect.RenderFrame(frame.Pixels(), size.width, size.height), 0);
@@ -249,7 +232,7 @@ TEST_F(Boundary, EachSizeOnAFreshEffectIsDrawnInsideItsBuffer) {
   constexpr std::uint32_t kColor = 0xAB123456;  // top byte from stored settings, stored as it is
   for (const FrameSize& size : kSizes) {
     plugin.FixTime(size.width ^ size.height);
-    HostedEffect effect(plugin.Create());
+    LoadedEffect effect(plugin.Create());
     effect.Load({1, kColor, 6});
     ExpectDrawnInside(effect, size, kColor);
   }
@@ -259,7 +242,7 @@ TEST_F(Boundary, OneEffectFollowsEverySizeChangeInsideItsBuffer) {
   constexpr std::uint32_t kColor = 0x0000FF00;
   for (const std::int32_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {  // styles of two to five transforms
     plugin.FixTime(seed);
-    HostedEffect effect(plugin.Create());
+    LoadedEffect effect(plugin.Create());
     effect.Load({1, kColor, 19});
     for (const FrameSize& size : kSizes) {
       ExpectDrawnInside(effect, size, kColor);
@@ -268,4 +251,4 @@ TEST_F(Boundary, OneEffectFollowsEverySizeChangeInsideItsBuffer) {
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -12,12 +12,12 @@
 #include "tests/support/golden.h"
 #include "tests/windows/plugin_module.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 TEST(WineGolden, EveryFrameOfEveryRunMatchesItsHash) {
   PluginModule plugin;
-  const auto files = vek::testing::GoldenFiles(VEK_GOLDEN_DIR);
+  const auto files = testing::GoldenFiles(VEK_GOLDEN_DIR);
   ASSERT_GE(files.size(), 4u);
   for (const auto& file : files) {
     std::ifstream in(file);
@@ -26,7 +26,7 @@ TEST(WineGolden, EveryFrameOfEveryRunMatchesItsHash) {
     ASSERT_FALSE(golden->frameHashes.empty()) << file;
 
     plugin.FixTime(static_cast<std::int32_t>(golden->seed));
-    HostedEffect effect(plugin.Create());
+    LoadedEffect effect(plugin.Create());
     ASSERT_NE(effect.Object(), nullptr);
     effect.LoadSettings(golden->settings.data(), static_cast<std::int32_t>(golden->settings.size()));
     testing::GoldenRun computed = *golden;
@@ -47,4 +47,4 @@ TEST(WineGolden, EveryFrameOfEveryRunMatchesItsHash) {
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -14,7 +14,7 @@
 
 #include "tests/windows/plugin_module.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr int kCycles = 10000;
@@ -40,7 +40,7 @@ long long CommittedBytes() {
 }
 
 void Cycle(const PluginModule& plugin, std::vector<std::uint32_t>& frame, int cycle) {
-  HostedEffect effect(plugin.Create());
+  LoadedEffect effect(plugin.Create());
   effect.Load({1, 0x00FF8000, static_cast<std::int32_t>(cycle % 19 + 1)});
   effect.RenderFrame(frame.data(), kWidth, kHeight);
   effect.RenderFrame(frame.data(), kWidth, kHeight);
@@ -59,7 +59,7 @@ TEST(Memory, StaysFlatOverTenThousandEffectLifetimes) {
   long long heapWithOneEffect = 0;
   {
     // The measure sees the plug-in's blocks: a built effect holds its object and its state.
-    HostedEffect effect(plugin.Create());
+    LoadedEffect effect(plugin.Create());
     effect.RenderFrame(frame.data(), kWidth, kHeight);
     heapWithOneEffect = HeapBytesInUse();
   }
@@ -79,4 +79,4 @@ TEST(Memory, StaysFlatOverTenThousandEffectLifetimes) {
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -12,7 +12,7 @@
 #include "tests/windows/pe_image.h"
 #include "tests/windows/plugin_module.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 TEST(Module, ExportsOnlyTheEntryUnderTheLibraryNameVekApe) {
@@ -181,4 +181,4 @@ TEST(PanelTemplate, HoldsExactlyTheStyleFontAndControlsOfThePanel) {
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 const unsigned char* Base(HMODULE module) { return reinterpret_cast<const unsigned char*>(module); }
@@ -83,4 +83,4 @@ const void* RedirectImport(HMODULE module, const char* library, const char* func
   return replaced;
 }
 
-}  // namespace vek::host
+}  // namespace vek::wine

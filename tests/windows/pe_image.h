@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vek::host {
+namespace vek::wine {
 
 struct ExportTable {
   std::string libraryName;  // the name the table gives the library
@@ -30,4 +30,4 @@ std::uint32_t ThreadLocalStorageSize(HMODULE module);
 // exported it; returns the address it replaced, or null when the module imports no such function.
 const void* RedirectImport(HMODULE module, const char* library, const char* function, const void* replacement);
 
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -8,7 +8,7 @@
 #include "tests/windows/pe_image.h"
 #include "tests/windows/raw_call.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr char kPluginFile[] = "vek.ape";
@@ -94,11 +94,11 @@ void PluginModule::FixTime(std::int32_t seconds) {
   }
 }
 
-HostedEffect::~HostedEffect() {
+LoadedEffect::~LoadedEffect() {
   if (object_ != nullptr) Destroy();
 }
 
-std::uint32_t HostedEffect::Call(Slot slot, std::initializer_list<std::uint32_t> args) {
+std::uint32_t LoadedEffect::Call(Slot slot, std::initializer_list<std::uint32_t> args) {
   const RawCallReport report = CallSlot(object_, static_cast<int>(slot), args, NextMisalignment());
   EXPECT_EQ(report.popped, kWordSize * args.size())
       << "slot " << static_cast<int>(slot) << " must pop its arguments (__thiscall)";
@@ -106,40 +106,40 @@ std::uint32_t HostedEffect::Call(Slot slot, std::initializer_list<std::uint32_t>
   return report.result;
 }
 
-void* HostedEffect::Destroy() {
+void* LoadedEffect::Destroy() {
   void* result = FromWord<void>(Call(Slot::kDestroy, {kFreeMemory}));
   object_ = nullptr;
   return result;
 }
 
-std::int32_t HostedEffect::RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
+std::int32_t LoadedEffect::RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
   return static_cast<std::int32_t>(
       Call(Slot::kRenderFrame, {kIgnoredWord, kIgnoredWord + 1, Word(frame), kIgnoredWord + 2,
                                 static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}));
 }
 
-HWND HostedEffect::OpenConfig(HINSTANCE instance, HWND parent) {
+HWND LoadedEffect::OpenConfig(HINSTANCE instance, HWND parent) {
   return FromWord<HWND__>(Call(Slot::kOpenConfig, {Word(instance), Word(parent)}));
 }
 
-const char* HostedEffect::GetDescription() { return FromWord<const char>(Call(Slot::kGetDescription, {})); }
+const char* LoadedEffect::GetDescription() { return FromWord<const char>(Call(Slot::kGetDescription, {})); }
 
-void HostedEffect::LoadSettings(const unsigned char* data, std::int32_t length) {
+void LoadedEffect::LoadSettings(const unsigned char* data, std::int32_t length) {
   Call(Slot::kLoadSettings, {Word(data), static_cast<std::uint32_t>(length)});
 }
 
-std::int32_t HostedEffect::SaveSettings(unsigned char* buffer) {
+std::int32_t LoadedEffect::SaveSettings(unsigned char* buffer) {
   return static_cast<std::int32_t>(Call(Slot::kSaveSettings, {Word(buffer)}));
 }
 
-HostedEffect::Settings HostedEffect::Saved() {
+LoadedEffect::Settings LoadedEffect::Saved() {
   std::array<unsigned char, kSettingsSize> blob{};
   EXPECT_EQ(SaveSettings(blob.data()), static_cast<std::int32_t>(kSettingsSize));
   return {ReadLittleEndian(blob.data()), ReadLittleEndian(blob.data() + 4),
           static_cast<std::int32_t>(ReadLittleEndian(blob.data() + 8))};
 }
 
-void HostedEffect::Load(const Settings& settings) {
+void LoadedEffect::Load(const Settings& settings) {
   std::array<unsigned char, kSettingsSize> blob{};
   WriteLittleEndian(blob.data(), settings.enabled);
   WriteLittleEndian(blob.data() + 4, settings.color);
@@ -147,4 +147,4 @@ void HostedEffect::Load(const Settings& settings) {
   LoadSettings(blob.data(), static_cast<std::int32_t>(blob.size()));
 }
 
-}  // namespace vek::host
+}  // namespace vek::wine

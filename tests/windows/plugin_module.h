@@ -12,7 +12,7 @@
 
 #include "plugin/host_abi.h"
 
-namespace vek::host {
+namespace vek::wine {
 
 // The host's table of effect operations, as the plug-in's ABI header orders it; these tests check
 // that order in the built file, call by call.
@@ -57,12 +57,12 @@ class PluginModule {
 };
 
 // One effect created by the factory, released through slot 0 with flags 1 unless a test did.
-class HostedEffect {
+class LoadedEffect {
  public:
-  explicit HostedEffect(void* object) : object_(object) {}
-  ~HostedEffect();
-  HostedEffect(const HostedEffect&) = delete;
-  HostedEffect& operator=(const HostedEffect&) = delete;
+  explicit LoadedEffect(void* object) : object_(object) {}
+  ~LoadedEffect();
+  LoadedEffect(const LoadedEffect&) = delete;
+  LoadedEffect& operator=(const LoadedEffect&) = delete;
 
   void* Object() const { return object_; }
 
@@ -88,4 +88,4 @@ class HostedEffect {
   void* object_;
 };
 
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -21,7 +21,7 @@ struct RawCall {
 
 extern "C" std::uint32_t vek_RawCall(RawCall* call);
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 RawCallReport Call(const void* target, void* thisValue, std::initializer_list<std::uint32_t> args,
@@ -43,4 +43,4 @@ RawCallReport CallSlot(void* object, int slot, std::initializer_list<std::uint32
   return Call(table[slot], object, args, misalign);
 }
 
-}  // namespace vek::host
+}  // namespace vek::wine

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace vek::host {
+namespace vek::wine {
 
 struct RawCallReport {
   std::uint32_t result = 0;  // EAX
@@ -35,4 +35,4 @@ T* FromWord(std::uint32_t word) {
   return reinterpret_cast<T*>(static_cast<std::uintptr_t>(word));
 }
 
-}  // namespace vek::host
+}  // namespace vek::wine

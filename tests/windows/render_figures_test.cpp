@@ -9,20 +9,16 @@
 #include <vector>
 
 #include "engine/frame_cycle.h"
+#include "tests/support/counting_sink.h"
 #include "tests/support/random_control.h"
 #include "tests/windows/plugin_module.h"
 
-namespace vek::host {
+namespace vek::wine {
 namespace {
 
 constexpr int kFrames = 1000;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr std::int32_t kSpeed = 6;
-
-struct CountingSink {
-  std::uint64_t stores = 0;
-  void Store(std::size_t /*index*/) { ++stores; }
-};
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER frequency;
@@ -40,7 +36,7 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
     for (std::int32_t style = 0; style < 4; ++style) {
       const std::uint32_t seed = testing::SeedForStyle(style);
       plugin.FixTime(static_cast<std::int32_t>(seed));
-      HostedEffect effect(plugin.Create());
+      LoadedEffect effect(plugin.Create());
       ASSERT_NE(effect.Object(), nullptr);
       effect.Load({1, kWhite, kSpeed});
       std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
@@ -50,7 +46,7 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
       QueryPerformanceCounter(&end);
 
       FractalRun run(seed, size.width, size.height, kWhite, kSpeed);
-      CountingSink sink;
+      testing::CountingSink sink;
       for (int frame = 0; frame < kFrames; ++frame) run.Frame(sink);
       ASSERT_GT(sink.stores, 0u);
       const double seconds = Seconds(start, end);
@@ -61,4 +57,4 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
 }
 
 }  // namespace
-}  // namespace vek::host
+}  // namespace vek::wine
