@@ -9,22 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/frei0r/built_modules.h"
 #include "tests/frei0r/frei0r_host.h"
 #include "tests/frei0r/reference.h"
 #include "tools/frei0r/params.h"
 
 namespace vek::frei0r::testing {
 namespace {
-
-const Module& SourceModule() {
-  static const Module module(VEK_SOURCE_MODULE);
-  return module;
-}
-
-const Module& FilterModule() {
-  static const Module module(VEK_FILTER_MODULE);
-  return module;
-}
 
 constexpr std::int32_t kWidth = 96;
 constexpr std::int32_t kHeight = 64;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/frei0r/built_modules.h"
 #include "tests/frei0r/frei0r_host.h"
 #include "tests/support/golden.h"
 #include "tools/frei0r/params.h"
@@ -24,16 +25,6 @@ constexpr std::size_t kInstances = 8;
 constexpr std::size_t kFrames = 120;  // two segments and more at speed 19
 constexpr double kHostRate = 60.0;
 constexpr double kFastestSpeed = 1.0;
-
-const Module& SourceModule() {
-  static const Module module(VEK_SOURCE_MODULE);
-  return module;
-}
-
-const Module& FilterModule() {
-  static const Module module(VEK_FILTER_MODULE);
-  return module;
-}
 
 // Instance i: a source or a filter, its own seed, every other source fading.
 struct Player {
