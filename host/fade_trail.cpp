@@ -60,4 +60,3 @@ void FadeTrail::Write(Color color, Color background, PixelOrder order, std::uint
 }
 
 }  // namespace vek::host
-

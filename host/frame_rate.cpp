@@ -39,8 +39,10 @@ std::int64_t FrameRate::FrameAtFrameOf(std::int64_t frame, FrameRate clock) cons
   // frame x (numerator / denominator) / (clock.numerator / clock.denominator) = frame x a / b.
   const std::int64_t g1 = std::gcd(numerator_, clock.numerator_);
   const std::int64_t g2 = std::gcd(denominator_, clock.denominator_);
-  const Wide a = Wide(static_cast<std::uint64_t>(numerator_ / g1)) * static_cast<std::uint64_t>(clock.denominator_ / g2);
-  const Wide b = Wide(static_cast<std::uint64_t>(clock.numerator_ / g1)) * static_cast<std::uint64_t>(denominator_ / g2);
+  const Wide a =
+      Wide(static_cast<std::uint64_t>(numerator_ / g1)) * static_cast<std::uint64_t>(clock.denominator_ / g2);
+  const Wide b =
+      Wide(static_cast<std::uint64_t>(clock.numerator_ / g1)) * static_cast<std::uint64_t>(denominator_ / g2);
   // round-half-up(frame x a / b) = floor((2 x frame x a + b) / (2 x b)).
   Wide twiceProduct = 0;
   Wide sum = 0;

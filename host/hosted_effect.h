@@ -1,8 +1,8 @@
 // The effect as a host other than the plug-in's own plays it: made through the plug-in's
 // MakeEffect on a random source of its own, with a recursion budget of its own, so that it draws
-// the same whatever else runs in the process, on any thread; its settings in and out through LoadSettings and SaveSettings, as a host restores and
-// stores a preset; changed through the control surface, as the configuration panel changes it; and
-// played forward through its own RenderFrame, so that what a front end shows is exactly what the
+// the same whatever else runs in the process, on any thread; its settings in and out through LoadSettings and
+// SaveSettings, as a host restores and stores a preset; changed through the control surface, as the configuration panel
+// changes it; and played forward through its own RenderFrame, so that what a front end shows is exactly what the
 // plug-in draws. [one thread per effect]
 #pragma once
 

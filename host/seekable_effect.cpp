@@ -20,8 +20,7 @@ bool SeekableEffect::FollowSeed(std::uint32_t seed) {
   return timeline_ != nullptr;
 }
 
-void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParameters& parameters,
-                                      std::uint32_t* out) {
+void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParameters& parameters, std::uint32_t* out) {
   const std::span<std::uint32_t> frame(out, pixelCount_);
   if (!parameters.enabled || !FollowSeed(parameters.seed)) {
     FillFrame(frame, OpaqueWord(order_, parameters.background));

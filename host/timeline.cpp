@@ -30,8 +30,7 @@ void Timeline::MoveTo(std::int64_t frame, Speed speed) {
   const std::int64_t segmentFrames = LastSegmentFrame(stateSpeed) + 1;
   const std::int64_t target = std::clamp<std::int64_t>(frame, 0, kLastHostFrame) / segmentFrames;
   if (target < segment_) {
-    const std::size_t start =
-        std::min(static_cast<std::size_t>(target / kCheckpointSegments), checkpointCount_ - 1);
+    const std::size_t start = std::min(static_cast<std::size_t>(target / kCheckpointSegments), checkpointCount_ - 1);
     state_ = checkpoints_[start].state;
     random_.Seed(checkpoints_[start].random);
     segment_ = static_cast<std::int64_t>(start) * kCheckpointSegments;

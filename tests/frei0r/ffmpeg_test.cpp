@@ -158,16 +158,16 @@ TEST(Ffmpeg, EveryFrameShowsTheColourOnTheBackgroundFullyOpaque) {
   constexpr std::size_t kFrames = 60;
   constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
   const auto graph = SourceGraph(kWidth, kHeight, {ColorText(kOrange), "0.5", "77", "y", ColorText(kNavy)});
-  const ProgramResult result = RunFfmpeg(
-      Concat({"-f", "lavfi", "-i", graph}, RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
-      [&](std::size_t index, const unsigned char* frame) {
-        std::size_t coloured = 0;
-        for (const std::uint32_t pixel : Pixels(frame, kPixels)) {
-          ASSERT_TRUE(pixel == Bgra(kNavy) || pixel == Bgra(kOrange)) << "frame " << index;
-          if (pixel == Bgra(kOrange)) ++coloured;
-        }
-        EXPECT_GT(coloured, 0u) << "frame " << index;
-      });
+  const ProgramResult result =
+      RunFfmpeg(Concat({"-f", "lavfi", "-i", graph}, RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
+                [&](std::size_t index, const unsigned char* frame) {
+                  std::size_t coloured = 0;
+                  for (const std::uint32_t pixel : Pixels(frame, kPixels)) {
+                    ASSERT_TRUE(pixel == Bgra(kNavy) || pixel == Bgra(kOrange)) << "frame " << index;
+                    if (pixel == Bgra(kOrange)) ++coloured;
+                  }
+                  EXPECT_GT(coloured, 0u) << "frame " << index;
+                });
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.frames, kFrames);
 }

@@ -54,8 +54,7 @@ TEST(ColorText, IsHashAndUpperCaseDigitsThatParseBackTopByteIgnored) {
     std::uint32_t rgb;
     const char* text;
   };
-  const Case cases[] = {
-      {0x000000, "#000000"}, {0xFF8000, "#FF8000"}, {0x0A0B0C, "#0A0B0C"}, {0xAB123456, "#123456"}};
+  const Case cases[] = {{0x000000, "#000000"}, {0xFF8000, "#FF8000"}, {0x0A0B0C, "#0A0B0C"}, {0xAB123456, "#123456"}};
   for (const Case& c : cases) {
     EXPECT_EQ(ColorText(Color::FromRgb(c.rgb)), c.text);
     const std::optional<Color> back = ParseColorText(c.text);

@@ -30,8 +30,8 @@ TEST(FrameRate, TheFrameAtAFrameOfAnotherClockIsTheNearestHalvesUpExactly) {
       {"60 sampled at 25", FrameRate(60), FrameRate(25), 1, 2},  // 2.4
       {"frame 0", FrameRate(1000), FrameRate(1), 0, 0},
       {"before 0", FrameRate(60), FrameRate(60), -5, 0},
-      {"a host at 30000/1001 sampled at 30 for a day, no drift", FrameRate(30000, 1001), FrameRate(30),
-       30 * 86400, 2589411},  // 2592000 x 1000/1001 = 2589410.589...
+      {"a host at 30000/1001 sampled at 30 for a day, no drift", FrameRate(30000, 1001), FrameRate(30), 30 * 86400,
+       2589411},  // 2592000 x 1000/1001 = 2589410.589...
       {"30000/1001 against itself", FrameRate(30000, 1001), FrameRate(60000, 2002), 99999999, 99999999},
       {"the largest export at the widest ratio", FrameRate(1000), FrameRate(1), 100'000'000, 100'000'000'000},
       {"terms past 128 bits fall back to the floating-point clock", FrameRate(std::int64_t{1} << 62, 3),

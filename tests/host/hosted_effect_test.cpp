@@ -54,8 +54,8 @@ TEST(HostedEffect, LoadsTheWholeFieldsOfABlobOfAnyLengthAsTheEffectDoes) {
     std::uint32_t color;
     std::int32_t speed;
   };
-  const Case cases[] = {{0, 1, 0xFFFFFF, 6}, {3, 1, 0xFFFFFF, 6}, {4, 0, 0xFFFFFF, 6},
-                        {11, 0, 0xAB20C0FF, 6}, {12, 0, 0xAB20C0FF, -5}};
+  const Case cases[] = {
+      {0, 1, 0xFFFFFF, 6}, {3, 1, 0xFFFFFF, 6}, {4, 0, 0xFFFFFF, 6}, {11, 0, 0xAB20C0FF, 6}, {12, 0, 0xAB20C0FF, -5}};
   for (const Case& c : cases) {
     HostedEffect effect;
     ASSERT_TRUE(effect.Restart(9, std::span<const unsigned char>(full).first(c.length)));

@@ -38,7 +38,7 @@ TEST(OpaqueWord, LaysTheChannelsOutInTheHostsByteOrderWithOpaqueAlpha) {
   const Case cases[] = {
       {0xFF8000, PixelOrder::kBgra, {0x00, 0x80, 0xFF, 0xFF}}, {0xFF8000, PixelOrder::kRgba, {0xFF, 0x80, 0x00, 0xFF}},
       {0x123456, PixelOrder::kBgra, {0x56, 0x34, 0x12, 0xFF}}, {0x123456, PixelOrder::kRgba, {0x12, 0x34, 0x56, 0xFF}},
-      {0xAB000000, PixelOrder::kBgra, {0, 0, 0, 0xFF}},         {0xAB000000, PixelOrder::kRgba, {0, 0, 0, 0xFF}},
+      {0xAB000000, PixelOrder::kBgra, {0, 0, 0, 0xFF}},        {0xAB000000, PixelOrder::kRgba, {0, 0, 0, 0xFF}},
   };
   for (const Case& c : cases) {
     const std::uint32_t word = OpaqueWord(c.order, Color::FromRgb(c.rgb));

@@ -40,8 +40,8 @@ class Instance {
   std::uint32_t DrawnSeed();
 
   PluginKind kind;
-  mutable std::mutex lock;  // one call at a time, whatever the host's threads do
-  Settings requested;       // as the host last set them
+  mutable std::mutex lock;                                // one call at a time, whatever the host's threads do
+  Settings requested;                                     // as the host last set them
   std::optional<std::optional<std::uint32_t>> seedTaken;  // SeedFromText of the seed text last drawn
   std::uint32_t seed = kDefaultSeed;                      // what that text means
   host::SeekableEffect effect;

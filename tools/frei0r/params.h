@@ -48,7 +48,7 @@ inline constexpr char kDefaultHostRateText[] = "60";
 struct Settings {
   Color color = kDefaultColor;
   Speed speed = kDefaultSpeed;              // 1..19
-  std::string seedText = kDefaultSeedText;    // as the host gave it; SeedFromText says what it means
+  std::string seedText = kDefaultSeedText;  // as the host gave it; SeedFromText says what it means
   bool enabled = true;
   Color background = kDefaultBackground;            // source only
   bool fade = false;                                // source only

@@ -191,7 +191,8 @@ GifWriter::~GifWriter() = default;
 std::uint8_t GifWriter::IndexOf(std::uint32_t color) const {
   const auto found = std::find(palette_.begin(), palette_.end(), color);
   if (found == palette_.end()) {
-    throw ExitError(kExitFailure, "a frame holds " + host::ColorText(Color::FromRgb(color)) + ", which the GIF palette lacks");
+    throw ExitError(kExitFailure,
+                    "a frame holds " + host::ColorText(Color::FromRgb(color)) + ", which the GIF palette lacks");
   }
   return static_cast<std::uint8_t>(found - palette_.begin());
 }

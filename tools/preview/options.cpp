@@ -151,9 +151,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   auto* hostFpsOption = app.add_option(
       "--host-fps", hostFpsText, "The host's frames per second, whose timeline --fps samples, 1..1000 [default: 60]");
   auto* speedOption = app.add_option("--speed", speedText, "Morph speed, 1..19 [default: 6, or the settings file's]");
-  auto* colorOption = app.add_option("--color", colorText, "Drawing colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #FFFFFF]");
-  auto* backgroundOption =
-      app.add_option("--background", backgroundText, "Background colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #000000]");
+  auto* colorOption =
+      app.add_option("--color", colorText, "Drawing colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #FFFFFF]");
+  auto* backgroundOption = app.add_option("--background", backgroundText,
+                                          "Background colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #000000]");
   app.add_flag("--fade", options.fade, "Let old frames fade out instead of clearing each frame");
   auto* settingsOption =
       app.add_option("--settings", settingsPath, "Start from this 12-byte settings blob, as the host stores it");

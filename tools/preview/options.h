@@ -48,8 +48,8 @@ struct PreviewOptions {
   std::optional<std::int64_t> frames;  // none only for a window that runs until closed
   std::int32_t fps = kDefaultFps;
   std::int32_t hostFps = kDefaultHostFps;
-  std::optional<std::int32_t> speed;   // none: the effect's own (6, or the settings file's)
-  std::optional<Color> color;  // none: the effect's own
+  std::optional<std::int32_t> speed;  // none: the effect's own (6, or the settings file's)
+  std::optional<Color> color;         // none: the effect's own
   Color background = kDefaultBackground;
   bool fade = false;
   std::optional<std::string> settingsPath;

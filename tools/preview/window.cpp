@@ -102,17 +102,18 @@ std::optional<Command> CommandForKey(SDL_Keycode key) {
 
 Color NextColor(Color current) {
   const auto* found = std::find(std::begin(kColorCycle), std::end(kColorCycle), host::RgbOf(current));
-  return Color::FromRgb(found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle) ? kColorCycle[0]
-                                                                                              : *(found + 1));
+  const bool first = found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle);
+  return Color::FromRgb(first ? kColorCycle[0] : *(found + 1));
 }
 
 bool IsFullScreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 std::string Title(const FrameLoop& loop, bool paused, SDL_Window* window) {
   std::ostringstream title;
-  title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << host::ColorText(loop.Color())
-        << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
-        << (paused ? "  paused" : "") << (IsFullScreen(window) ? "  full screen" : "");
+  title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  "
+        << host::ColorText(loop.Color()) << (loop.Enabled() ? "" : "  off")
+        << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "") << (paused ? "  paused" : "")
+        << (IsFullScreen(window) ? "  full screen" : "");
   return title.str();
 }
 

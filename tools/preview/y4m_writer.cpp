@@ -149,8 +149,7 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
       const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
       const std::size_t chroma = blockRow * chromaWidth + blockColumn;
       // A block of one colour has that colour's chroma, the mean of one colour being itself.
-      const std::array<std::uint32_t, 4> block{host::RgbOf(a), host::RgbOf(b), host::RgbOf(c),
-                                               host::RgbOf(d)};
+      const std::array<std::uint32_t, 4> block{host::RgbOf(a), host::RgbOf(b), host::RgbOf(c), host::RgbOf(d)};
       if (block[1] == block[0] && block[2] == block[0] && block[3] == block[0]) {
         if (block[0] != last) {
           last = block[0];
