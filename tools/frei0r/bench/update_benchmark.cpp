@@ -54,26 +54,32 @@ BENCHMARK(BM_Update)
     ->Args({0, 1920, 1080})
     ->Args({1, 1920, 1080});
 
-// One source instance per thread, each playing forward; the rate counts every thread's frames.
+// One instance per thread, each playing forward; the rate counts every thread's frames. The
+// source fills every pixel of its frame before it draws (a pass over memory that bounds it at
+// large sizes); the filter drawing over its frame in place (in = out, as some hosts call filters)
+// writes only what the fractal stores, the drawing alone.
 void BM_UpdateOnThreads(benchmark::State& state) {
-  const auto width = static_cast<unsigned>(state.range(0));
-  const auto height = static_cast<unsigned>(state.range(1));
-  const std::unique_ptr<Instance> instance = MakeInstance(PluginKind::kSource, width, height);
-  std::vector<std::uint32_t> out(std::size_t{width} * height);
-  std::int64_t frame = 0;
+  const auto kind = state.range(0) == 0 ? PluginKind::kSource : PluginKind::kFilter;
+  const auto width = static_cast<unsigned>(state.range(1));
+  const auto height = static_cast<unsigned>(state.range(2));
+  const std::unique_ptr<Instance> instance = MakeInstance(kind, width, height);
+  std::vector<std::uint32_t> frame(std::size_t{width} * height);
+  std::int64_t hostFrame = 0;
   for (auto _ : state) {
-    instance->Update(static_cast<double>(frame++) / kHostRate, nullptr, out.data());
+    instance->Update(static_cast<double>(hostFrame++) / kHostRate, frame.data(), frame.data());
     benchmark::ClobberMemory();
   }
+  state.SetLabel(kind == PluginKind::kSource ? "source" : "filter in place");
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 constexpr int kMostThreads = 8;
 BENCHMARK(BM_UpdateOnThreads)
-    ->ArgNames({"width", "height"})
-    ->Args({640, 480})
-    ->Args({1920, 1080})
+    ->ArgNames({"kind", "width", "height"})
+    ->Args({0, 640, 480})
+    ->Args({0, 1920, 1080})
+    ->Args({1, 1920, 1080})
     ->ThreadRange(1, kMostThreads)
     ->UseRealTime();
 
