@@ -11,7 +11,7 @@
 #include "plugin/color.h"
 #include "plugin/effect.h"
 #include "plugin/settings.h"
-#include "tools/preview/background.h"
+#include "tools/preview/app/background.h"
 
 namespace vek::web {
 
