@@ -31,9 +31,9 @@ struct Found {
 
 // The options of the table, read from the command line by CLI11 and checked by their rows. Only
 // the first bad value is reported.
-class CommandLine {
+class OptionReader {
  public:
-  explicit CommandLine(std::ostream& err) : err_(err), rows_(OptionRows()), found_(rows_.size()) {}
+  explicit OptionReader(std::ostream& err) : err_(err), rows_(OptionRows()), found_(rows_.size()) {}
 
   // Adds every row to `app`, in the table's order, which --help keeps.
   void AddTo(CLI::App& app) {
@@ -51,7 +51,7 @@ class CommandLine {
   }
 
   // After CLI11 parsed: every given option through its row, then the rules that join options.
-  std::optional<PreviewOptions> Check() {
+  std::optional<PreviewOptions> Read() {
     GivenOptions given;
     std::size_t secondsRow = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -147,8 +147,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   CLI::App app{kDescriptionText, kProgramName};
   app.footer(std::string(kOutputsText) + kWindowKeysHelp + kExitStatusText);
   app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
-  CommandLine commandLine(err);
-  commandLine.AddTo(app);
+  OptionReader reader(err);
+  reader.AddTo(app);
 
   try {
     app.parse(argc, argv);
@@ -163,7 +163,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     return {std::nullopt, kExitBadInput};
   }
 
-  auto options = commandLine.Check();
+  auto options = reader.Read();
   if (!options) {
     return {std::nullopt, kExitBadInput};
   }
