@@ -68,8 +68,12 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
   // A reader of the Y4M stream that leaves is reported as a failed write; while files are
   // written, SIGPIPE (from a closed standard error, say) ends the run like any other signal.
   EndRunOnSignals(options.output != OutputKind::kY4mStdout);
-  const OutputPlan plan = PlanOutputs(
-      {options.output, options.outPath, options.frames.value_or(0), options.saveSettingsPath, options.force}, streams);
+  const OutputPlan plan = PlanOutputs({.kind = options.output,
+                                       .out = options.outPath,
+                                       .frames = options.frames.value_or(0),
+                                       .saveSettings = options.saveSettingsPath,
+                                       .force = options.force},
+                                      streams);
   EffectSetup setup;
   setup.seed = ChooseSeed(options);
   if (options.settingsPath) {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "tools/preview/app/frame_loop.h"
+#include "plugin/host_abi.h"
 #include "tools/preview/output/output_file.h"
 
 namespace vek::preview {
