@@ -1,22 +1,53 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack, installs it with dpkg, and checks what a user gets: ffmpeg finds the
-# frei0r plugins without FREI0R_PATH, `man vek-preview` shows the page, and vek-preview runs from
-# the installed path. The package is removed (purged) again at the end, whatever happened.
+# Builds the .deb with CPack and checks it as Debian does (lintian: no error, no warning but the
+# two kept below) and as a user gets it: installed with dpkg, ffmpeg finds the frei0r plugins
+# without FREI0R_PATH, `man vek-preview` shows the page, vek-preview runs from the installed path,
+# the licence and changelog are where Debian keeps them, and `dpkg -r` removes every file again.
+# The package is removed (purged) at the end, whatever happened.
 #
-# Usage: debian_package_test.sh BUILD_DIR VERSION WORK_DIR
-# Exit status 77 (a skip) when not root, or when a vek package is installed on the machine
-# already (the test never replaces or removes a package it did not install).
+# Usage: debian_package_test.sh BUILD_DIR VERSION PACKAGE_VERSION WORK_DIR
+# (VERSION the project's, PACKAGE_VERSION the package's, with its Debian revision.)
+# Exit status 77 (a skip) after the checks of the .deb itself when not root, or when a vek package
+# is installed on the machine already (the test never replaces or removes a package it did not
+# install).
 set -euo pipefail
 
 build=$1
 version=$2
-work=$3
+package_version=$3
+work=$4
 package=vek
-deb=$work/${package}_${version}_$(dpkg --print-architecture).deb
+deb=$work/${package}_${package_version}_$(dpkg --print-architecture).deb
+doc=/usr/share/doc/$package
 skip=77
 
+rm -rf "$work"
+mkdir -p "$work"
+echo "== cpack"
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work")
+test -f "$deb" || { echo "FAIL: no $deb"; ls -l "$work"; exit 1; }
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+
+echo "== lintian"
+# Kept warnings, which a packager accepts for this package:
+# - maintscript-calls-ldconfig: CPack's postinst and postrm call ldconfig for every shared object
+#   under /usr/lib, and it has no switch for that. The plugins are not in the loader's path, so
+#   the call changes nothing; it costs a moment at install and removal.
+# - initial-upload-closes-no-bugs: the first entry of an upload to Debian's archive closes the bug
+#   that asked for the package; this package is not uploaded there, so there is no such bug.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 \
+  --suppress-tags maintscript-calls-ldconfig,initial-upload-closes-no-bugs "$deb" 2>&1 \
+  || { echo "FAIL: lintian found errors or warnings"; exit 1; }
+
+echo "== the changelog's latest entry is the package's version"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ".$doc/changelog.Debian.gz" | gzip -d >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+test "$changelog_version" = "$package_version" \
+  || { echo "FAIL: changelog.Debian's latest entry is $changelog_version, the package $package_version"; exit 1; }
+
 if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: installing a Debian package needs root (run the tests as root to check the .deb)"
+  echo "SKIP: installing a Debian package needs root (run the tests as root to check the .deb installed)"
   exit "$skip"
 fi
 
@@ -52,13 +83,6 @@ dpkg_waiting() {
   return 1
 }
 
-rm -rf "$work"
-mkdir -p "$work"
-echo "== cpack"
-(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work")
-test -f "$deb" || { echo "FAIL: no $deb"; ls -l "$work"; exit 1; }
-dpkg-deb --info "$deb"
-
 remove_package() {
   echo "== dpkg --purge $package (removes it and its records)"
   dpkg_waiting --purge "$package" || echo "FAIL: could not remove $package"
@@ -84,6 +108,7 @@ run_clean ffmpeg -hide_banner -loglevel error -f lavfi -i 'color=c=navy:size=64x
 grep -c -v '^#' "$work/filter.framemd5"
 
 echo "== man vek-preview"
+test -f /usr/share/man/man1/vek-preview.1.gz || { echo "FAIL: no gzipped man page"; exit 1; }
 run_clean env MANPAGER=cat MANWIDTH=100 man vek-preview >"$work/man.txt"
 grep -q 'vek-preview - show, tune and export' "$work/man.txt" || { echo "FAIL: man page"; cat "$work/man.txt"; exit 1; }
 grep -q -- '--host-fps' "$work/man.txt" || { echo "FAIL: man page has no --host-fps"; cat "$work/man.txt"; exit 1; }
@@ -94,6 +119,16 @@ test "$installed" = /usr/bin/vek-preview || { echo "FAIL: vek-preview found at '
 /usr/bin/vek-preview --version | grep -q -x "vek-preview $version"
 /usr/bin/vek-preview --seed 10 --size 32x24 --frames 2 --out "$work/frames.y4m"
 test -s "$work/frames.y4m"
-test -f /usr/share/doc/vek/LICENSE && test -f /usr/share/doc/vek/README.md
+
+echo "== $doc"
+ls -l "$doc"
+grep -q -x 'License: Expat' "$doc/copyright" || { echo "FAIL: $doc/copyright"; cat "$doc/copyright"; exit 1; }
+test -f "$doc/changelog.Debian.gz" && test -f "$doc/README.md"
+
+echo "== dpkg -r $package removes every file it installed"
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\.||' | grep -v '/$' >"$work/files"
+dpkg_waiting -r "$package"
+left=$(while read -r file; do [ ! -e "$file" ] || echo "$file"; done <"$work/files")
+test -z "$left" || { echo "FAIL: left after dpkg -r: $left"; exit 1; }
 
 echo "PASS"
