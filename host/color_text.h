@@ -1,5 +1,6 @@
 // Colours as people type them, for every front end: vek-preview's options, the page's URL and
-// colour fields. One parser, so that a colour one front end takes, every other takes too.
+// colour fields. One parser, so that a colour one front end takes, every other takes too, and
+// the texts ffmpeg takes for a colour mean the same colour here.
 #pragma once
 
 #include <optional>
@@ -10,8 +11,11 @@
 
 namespace vek::host {
 
-// Six hex digits RRGGBB of either case, alone or after "#", "0x" or "0X". Nothing else: no
-// space, sign or other length.
+// Any of:
+//   RRGGBB, #RRGGBB, 0xRRGGBB, 0XRRGGBB  six hex digits of either case
+//   #RGB                                 three hex digits, each doubled (#F80 is #FF8800), as CSS has it
+//   a colour name as ffmpeg takes them   "orange", "Navy", "darkslategray" (color_names.h), any case
+// Nothing else: no space, sign, alpha or other length.
 std::optional<Color> ParseColorText(std::string_view text);
 
 // "#RRGGBB" in upper-case digits, the top byte ignored: what ParseColorText takes back.

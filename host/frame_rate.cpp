@@ -1,8 +1,10 @@
 #include "host/frame_rate.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <string>
 
 namespace vek::host {
 namespace {
@@ -16,7 +18,105 @@ constexpr std::int64_t kLastFrame = std::numeric_limits<std::int64_t>::max();
 // Rates of OfDouble stay below 2^62 frames a second, so that their numerators fit.
 constexpr int kLargestRateExponent = 62;
 
+// Terms up to 2^53 convert to doubles exactly, so that the rate of an exact decimal is, as a
+// double, the very double the text reads as.
+constexpr std::int64_t kLargestExactTerm = std::int64_t{1} << kMantissaBits;
+constexpr int kLargestPowerOfTen = 18;  // 10^18 fits 64 bits
+constexpr std::int64_t kDecimalBase = 10;
+constexpr char kFractionBars[] = "/:";
+
+template <typename Number>
+std::optional<Number> WholeNumber(std::string_view digits) {
+  Number value{};
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || digits.front() == '-' || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> PowerOfTen(std::int64_t exponent) {
+  if (exponent < 0 || exponent > kLargestPowerOfTen) return std::nullopt;
+  std::int64_t power = 1;
+  for (std::int64_t i = 0; i < exponent; ++i) power *= kDecimalBase;
+  return power;
+}
+
+// numerator / denominator in lowest terms, when both fit a double exactly.
+std::optional<FrameRate> ExactRate(Wide numerator, Wide denominator) {
+  // The denominator fits 64 bits, so the remainder does too: gcd(n, d) = gcd(n mod d, d).
+  const std::uint64_t divisor =
+      std::gcd(static_cast<std::uint64_t>(numerator % denominator), static_cast<std::uint64_t>(denominator));
+  numerator /= divisor;
+  denominator /= divisor;
+  if (numerator > static_cast<Wide>(kLargestExactTerm) || denominator > static_cast<Wide>(kLargestExactTerm)) {
+    return std::nullopt;
+  }
+  return FrameRate(static_cast<std::int64_t>(numerator), static_cast<std::int64_t>(denominator));
+}
+
+// rate >= lowest and rate <= highest, compared exactly.
+bool IsWithinRange(Wide numerator, Wide denominator) {
+  return numerator * static_cast<std::uint64_t>(kLowestFrameRate.Denominator()) >=
+             static_cast<Wide>(static_cast<std::uint64_t>(kLowestFrameRate.Numerator())) * denominator &&
+         numerator * static_cast<std::uint64_t>(kHighestFrameRate.Denominator()) <=
+             static_cast<Wide>(static_cast<std::uint64_t>(kHighestFrameRate.Numerator())) * denominator;
+}
+
+// "N/D" or "N:D", whole numbers of at most 64 bits.
+std::optional<FrameRate> FractionRate(std::string_view text, std::size_t bar) {
+  const auto numerator = WholeNumber<std::uint64_t>(text.substr(0, bar));
+  const auto denominator = WholeNumber<std::uint64_t>(text.substr(bar + 1));
+  if (!numerator || !denominator || *denominator == 0 || !IsWithinRange(*numerator, *denominator)) return std::nullopt;
+  return ExactRate(*numerator, *denominator);
+}
+
+// A decimal as the C++ library reads one ("29.97", "2.5e1"), within the range as a double reads
+// it. Its exact value when its digits and exponent allow, else the double's.
+std::optional<FrameRate> DecimalRate(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || !(value >= kLowestFrameRate.PerSecond()) ||
+      !(value <= kHighestFrameRate.PerSecond())) {
+    return std::nullopt;  // NaN fails both comparisons; infinities and signs fall outside
+  }
+  // What is left is digits, an optional point and digits, and an optional exponent.
+  const std::size_t exponentAt = text.find_first_of("eE");
+  std::string_view mantissa = text.substr(0, exponentAt);
+  std::int64_t exponent = 0;
+  if (exponentAt != std::string_view::npos) {
+    std::string_view exponentText = text.substr(exponentAt + 1);
+    const bool negative = exponentText.starts_with('-');
+    if (negative || exponentText.starts_with('+')) exponentText.remove_prefix(1);
+    const auto magnitude = WholeNumber<std::int64_t>(exponentText);
+    if (!magnitude) return FrameRate::OfDouble(value);  // an exponent beyond 64 bits
+    exponent = negative ? -*magnitude : *magnitude;
+  }
+  std::string digits;
+  const std::size_t point = mantissa.find('.');
+  if (point != std::string_view::npos) {
+    exponent -= static_cast<std::int64_t>(mantissa.size() - point - 1);
+    digits = std::string(mantissa.substr(0, point)) + std::string(mantissa.substr(point + 1));
+  } else {
+    digits = std::string(mantissa);
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  const auto significand = digits.size() <= kLargestPowerOfTen ? WholeNumber<std::int64_t>(digits) : std::nullopt;
+  const auto scale = PowerOfTen(exponent < 0 ? -exponent : exponent);
+  if (!significand || !scale) return FrameRate::OfDouble(value);
+  const auto power = static_cast<std::uint64_t>(*scale);
+  const Wide numerator = Wide(static_cast<std::uint64_t>(*significand)) * (exponent > 0 ? power : 1u);
+  const Wide denominator = exponent < 0 ? power : 1u;
+  if (const auto exact = ExactRate(numerator, denominator)) return exact;
+  return FrameRate::OfDouble(value);
+}
+
 }  // namespace
+
+std::optional<FrameRate> ParseFrameRate(std::string_view text) {
+  const std::size_t bar = text.find_first_of(kFractionBars);
+  return bar == std::string_view::npos ? DecimalRate(text) : FractionRate(text, bar);
+}
 
 FrameRate FrameRate::OfDouble(double perSecond) {
   if (!(perSecond >= 1.0)) return FrameRate(1);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace vek::host {
 
@@ -39,6 +41,16 @@ class FrameRate {
   std::int64_t numerator_;
   std::int64_t denominator_;
 };
+
+// The rates a front end takes from its user: from 1 to 1000 frames a second.
+inline constexpr FrameRate kLowestFrameRate{1};
+inline constexpr FrameRate kHighestFrameRate{1000};
+
+// A rate as ffmpeg takes rates, from kLowestFrameRate to kHighestFrameRate: a whole number
+// ("30"), a decimal ("29.97", "2.5e1") or a fraction of whole numbers ("30000/1001", also
+// "30000:1001"). Decimals are exact: "29.97" is 2997/100. Nothing else: no sign, no space.
+// Every front end reads rates by this rule.
+std::optional<FrameRate> ParseFrameRate(std::string_view text);
 
 // The timeline of the effect's own host: 60 frames a second, one morph step a frame. Every front
 // end plays the morph at this pace unless told of another host rate.

@@ -90,14 +90,16 @@ TEST(Params, PlainWholeNumbersOf32BitsAreSeedsTimeIsTheClockAndAnythingElseTheDe
   }
 }
 
-TEST(Params, HostRatesAreDecimalFramesASecondFromOneToAThousandElseSixty) {
+TEST(Params, HostRatesAreFramesASecondFromOneToAThousandElseSixty) {
   struct Case {
     const char* text;
     double rate;
   };
-  const Case cases[] = {{"60", 60.0},  {"25", 25.0},   {"29.97", 29.97}, {"1", 1.0},    {"1000", 1000.0},
-                        {"0.5", 60.0}, {"1001", 60.0}, {"", 60.0},       {"nan", 60.0}, {"inf", 60.0},
-                        {"-30", 60.0}, {"30 ", 60.0},  {"30fps", 60.0}};
+  const Case cases[] = {{"60", 60.0},    {"25", 25.0},     {"29.97", 29.97},   {"1", 1.0},
+                        {"1000", 1000.0}, {"0.5", 60.0},   {"1001", 60.0},     {"", 60.0},
+                        {"nan", 60.0},    {"inf", 60.0},   {"-30", 60.0},      {"30 ", 60.0},
+                        {"30fps", 60.0},  {"2.5e1", 25.0}, {"30000/1001", 30000.0 / 1001.0},
+                        {"1/2", 60.0}};
   for (const Case& c : cases) {
     EXPECT_EQ(HostRateFromText(c.text).PerSecond(), c.rate) << '"' << c.text << '"';
   }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "host/timeline.h"
 
@@ -79,6 +81,69 @@ TEST(FrameRate, OfDoubleHoldsTheDoubleExactly) {
   EXPECT_EQ(FrameRate::OfDouble(29.5), FrameRate(59, 2));
   for (const double below : {0.5, 0.0, -3.0, std::nan("")}) {
     EXPECT_EQ(FrameRate::OfDouble(below), FrameRate(1)) << below;
+  }
+}
+
+TEST(ParseFrameRate, TakesWholeNumbersDecimalsAndFractionsExactlyFromOneToAThousand) {
+  struct Case {
+    const char* text;
+    std::optional<FrameRate> rate;
+  };
+  const Case cases[] = {
+      {"60", FrameRate(60)},
+      {"1", FrameRate(1)},
+      {"1000", FrameRate(1000)},
+      {"29.97", FrameRate(2997, 100)},
+      {"23.976", FrameRate(2997, 125)},
+      {"59.940", FrameRate(2997, 50)},
+      {"25.", FrameRate(25)},
+      {"060", FrameRate(60)},
+      {"2.5e1", FrameRate(25)},
+      {"2997E-2", FrameRate(2997, 100)},
+      {"0.0005e5", FrameRate(50)},
+      {"30000/1001", FrameRate(30000, 1001)},
+      {"24000/1001", FrameRate(24000, 1001)},
+      {"60000:1001", FrameRate(60000, 1001)},
+      {"120/2", FrameRate(60)},
+      {"1000/1", FrameRate(1000)},
+      {"1/1", FrameRate(1)},
+      // More digits than 64 bits hold: the double they read as, as before.
+      {"29.970000000000000000001", FrameRate::OfDouble(29.97)},
+      // Outside 1..1000, or no rate.
+      {"0.999", std::nullopt},
+      {"1000.001", std::nullopt},
+      {"1001", std::nullopt},
+      {"999/1000", std::nullopt},
+      {"1001/1", std::nullopt},
+      {"30000/0", std::nullopt},
+      {"0/0", std::nullopt},
+      {"", std::nullopt},
+      {"/1001", std::nullopt},
+      {"30000/", std::nullopt},
+      {"30000/1001/2", std::nullopt},
+      {"29.97/1", std::nullopt},
+      {"-30", std::nullopt},
+      {"+30", std::nullopt},
+      {"30/-1", std::nullopt},
+      {" 30", std::nullopt},
+      {"30 ", std::nullopt},
+      {"30fps", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x1e", std::nullopt},
+      {"ntsc", std::nullopt},
+      {"18446744073709551616/1", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseFrameRate(c.text), c.rate) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseFrameRate, ADecimalIsTheDoubleItReadsAsSoFrameTimesAreAsBefore) {
+  for (const char* text : {"29.97", "23.976", "59.94", "12.5", "999.999", "1.000000001", "47.952", "2997e-2"}) {
+    const std::optional<FrameRate> rate = ParseFrameRate(text);
+    ASSERT_TRUE(rate) << text;
+    EXPECT_EQ(rate->PerSecond(), std::stod(text)) << text;
   }
 }
 

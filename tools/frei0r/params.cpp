@@ -18,7 +18,7 @@ constexpr int kFilterHostRateParam = 4;
 
 constexpr f0r_param_info_t kHostRateInfo = {
     "host_rate", F0R_PARAM_STRING,
-    "The host's frames a second, 1 to 1000 (default 60): the morph moves one step per host frame, and "
+    "The host's frames a second, 1 to 1000, whole, decimal or a fraction like 30000/1001 (default 60): the morph moves one step per host frame, and "
     "the time each frame is asked for picks the host frame nearest to it"};
 
 constexpr std::array<f0r_param_info_t, kSourceParamCount> kSourceParamInfo = {{
@@ -85,14 +85,7 @@ std::optional<std::uint32_t> SeedFromText(std::string_view text) {
 }
 
 host::FrameRate HostRateFromText(std::string_view text) {
-  double rate = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, rate);
-  // NaN fails both comparisons.
-  if (text.empty() || error != std::errc() || stop != end || !(rate >= kMinHostRate && rate <= kMaxHostRate)) {
-    return host::kHostFrameRate;
-  }
-  return host::FrameRate::OfDouble(rate);
+  return host::ParseFrameRate(text).value_or(host::kHostFrameRate);
 }
 
 namespace {

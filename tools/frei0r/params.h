@@ -40,8 +40,6 @@ inline constexpr char kDefaultSeedText[] = "10";
 inline constexpr char kTimeSeedText[] = "time";
 
 // The host's timeline: frames a second, one morph step a frame.
-inline constexpr double kMinHostRate = 1.0;
-inline constexpr double kMaxHostRate = 1000.0;
 inline constexpr char kDefaultHostRateText[] = "60";
 
 // What the parameters ask of the drawing, in the effect's own terms.
@@ -71,8 +69,8 @@ bool BoolFromParam(double value);
 // the calendar time in seconds as the host seeds; any other text is the default seed.
 std::optional<std::uint32_t> SeedFromText(std::string_view text);
 
-// A decimal number from 1 to 1000 is the host's frames a second; any other text is the host
-// layer's 60.
+// A rate from 1 to 1000 as the host layer reads rates (60, 29.97, 30000/1001) is the host's frames
+// a second; any other text is the host layer's 60.
 host::FrameRate HostRateFromText(std::string_view text);
 
 // Takes the value behind the host's pointer into `settings`, or writes the current value there.
