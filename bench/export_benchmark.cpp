@@ -36,7 +36,7 @@ using vek::preview::FrameSize;
 constexpr std::uint32_t kSeed = 10;
 constexpr vek::Color kColor = vek::Color::FromRgb(0xFF8000);
 constexpr vek::Color kBackground = vek::kDefaultBackground;
-constexpr std::int32_t kFps = 60;
+constexpr vek::host::FrameRate kFps{60};
 constexpr std::int64_t kDefaultSmallFrames = 600;
 constexpr std::int64_t kDefaultLargeFrames = 240;
 

@@ -1,7 +1,8 @@
 # What `cmake --install` puts on a Linux machine, and the Debian package CPack makes of it:
-# vek-preview in bin/, the frei0r plugins in lib/frei0r-1/ (where ffmpeg, GStreamer and MLT look
-# when FREI0R_PATH is not set; ~/.frei0r-1/lib for a per-user install), the man page, and the
-# README, the licence (Debian's copyright file) and the package's changelog.
+# vek-preview in bin/ with its man page (both from tools/preview), the frei0r plugins in
+# lib/frei0r-1/ (where ffmpeg, GStreamer and MLT look when FREI0R_PATH is not set; ~/.frei0r-1/lib
+# for a per-user install), and the README, the licence (Debian's copyright file) and the package's
+# changelog.
 include(GNUInstallDirs)
 
 set(VEK_FREI0R_INSTALL_DIR lib/frei0r-1)
@@ -36,9 +37,7 @@ function(vek_gzip source output)
   add_custom_target(vek_gzip_${target} ALL DEPENDS ${output})
 endfunction()
 
-configure_file(${PROJECT_SOURCE_DIR}/docs/vek-preview.1 ${PROJECT_BINARY_DIR}/vek-preview.1 @ONLY)
-vek_gzip(${PROJECT_BINARY_DIR}/vek-preview.1 ${PROJECT_BINARY_DIR}/vek-preview.1.gz)
-install(FILES ${PROJECT_BINARY_DIR}/vek-preview.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# vek-preview's manual page is made and installed beside the program (tools/preview).
 
 set(CPACK_PACKAGE_VENDOR "${VEK_COPYRIGHT_HOLDERS}")
 set(VEK_PACKAGE_CONTACT "the vek developers <vek@example.org>" CACHE STRING

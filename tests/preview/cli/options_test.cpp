@@ -62,13 +62,16 @@ TEST(OutputKindOf, DashIsY4mOnStandardOutputOtherwiseTheExtensionDecides) {
 }
 
 TEST(FramesForSeconds, RoundsToWholeFramesAndTakesAtLeastOne) {
-  EXPECT_EQ(FramesForSeconds(5.0, 60), 300);
-  EXPECT_EQ(FramesForSeconds(2.5, 30), 75);
-  EXPECT_EQ(FramesForSeconds(0.001, 60), 1);
-  EXPECT_EQ(FramesForSeconds(0.0, 60), std::nullopt);
-  EXPECT_EQ(FramesForSeconds(-1.0, 60), std::nullopt);
-  EXPECT_EQ(FramesForSeconds(1e300, 60), std::nullopt);
-  EXPECT_EQ(FramesForSeconds(std::numeric_limits<double>::quiet_NaN(), 60), std::nullopt);
+  using host::FrameRate;
+  EXPECT_EQ(FramesForSeconds(5.0, FrameRate(60)), 300);
+  EXPECT_EQ(FramesForSeconds(2.5, FrameRate(30)), 75);
+  EXPECT_EQ(FramesForSeconds(10.0, FrameRate(30000, 1001)), 300);  // 299.7
+  EXPECT_EQ(FramesForSeconds(3600.0, FrameRate(30000, 1001)), 107892);
+  EXPECT_EQ(FramesForSeconds(0.001, FrameRate(60)), 1);
+  EXPECT_EQ(FramesForSeconds(0.0, FrameRate(60)), std::nullopt);
+  EXPECT_EQ(FramesForSeconds(-1.0, FrameRate(60)), std::nullopt);
+  EXPECT_EQ(FramesForSeconds(1e300, FrameRate(60)), std::nullopt);
+  EXPECT_EQ(FramesForSeconds(std::numeric_limits<double>::quiet_NaN(), FrameRate(60)), std::nullopt);
 }
 
 ParseOutcome Parse(std::vector<const char*> arguments, std::string* err = nullptr) {
@@ -87,8 +90,8 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
   const PreviewOptions& options = *outcome.options;
   EXPECT_EQ(options.seed, std::nullopt);
   EXPECT_EQ(options.size, (FrameSize{640, 480}));
-  EXPECT_EQ(options.fps, 60);
-  EXPECT_EQ(options.hostFps, 60);
+  EXPECT_EQ(options.fps, host::FrameRate(60));
+  EXPECT_EQ(options.hostFps, host::FrameRate(60));
   EXPECT_EQ(options.frames, 300);  // five seconds
   EXPECT_EQ(options.speed, std::nullopt);
   EXPECT_EQ(options.color, std::nullopt);
@@ -117,8 +120,8 @@ TEST(ParseCommandLine, TakesEveryOption) {
   EXPECT_EQ(options.seed, 4294967295u);
   EXPECT_EQ(options.size, (FrameSize{320, 200}));
   EXPECT_EQ(options.frames, 50);
-  EXPECT_EQ(options.fps, 25);
-  EXPECT_EQ(options.hostFps, 50);
+  EXPECT_EQ(options.fps, host::FrameRate(25));
+  EXPECT_EQ(options.hostFps, host::FrameRate(50));
   EXPECT_EQ(options.speed, 19);
   ASSERT_TRUE(options.color);
   EXPECT_EQ(options.color->Rgb(), 0x00FF00u);
@@ -131,6 +134,25 @@ TEST(ParseCommandLine, TakesEveryOption) {
   EXPECT_TRUE(options.force);
   EXPECT_EQ(options.threads, 3);
   EXPECT_EQ(options.pngLevel, 9);
+  EXPECT_FALSE(options.quiet);
+}
+
+TEST(ParseCommandLine, RatesAreWholeDecimalOrFractionalAndColoursTakeEveryForm) {
+  const auto outcome = Parse({"--fps", "30000/1001", "--host-fps", "29.97", "--colour", "orange", "--background",
+                              "#F80", "--quiet", "--seconds", "10", "--out", "a.gif"});
+  ASSERT_TRUE(outcome.options);
+  const PreviewOptions& options = *outcome.options;
+  EXPECT_EQ(options.fps, host::FrameRate(30000, 1001));
+  EXPECT_EQ(options.hostFps, host::FrameRate(2997, 100));
+  EXPECT_EQ(options.frames, 300) << "10 s at 29.97 frames a second, rounded";
+  ASSERT_TRUE(options.color);
+  EXPECT_EQ(options.color->Rgb(), 0xFFA500u);
+  EXPECT_EQ(options.background.Rgb(), 0xFF8800u);
+  EXPECT_TRUE(options.quiet);
+  // Terms beyond 32 bits, which a Y4M header cannot carry.
+  std::string err;
+  EXPECT_FALSE(Parse({"--fps", "29.970000000000000000001", "--out", "a.gif"}, &err).options);
+  EXPECT_NE(err.find("--fps: '29.970000000000000000001' is not a frame rate"), std::string::npos) << err;
 }
 
 TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
@@ -140,8 +162,9 @@ TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
   EXPECT_FALSE(outcome.options);
   EXPECT_EQ(outcome.exitStatus, kExitSuccess);
   for (const char* option :
-       {"--seed", "--size", "--frames", "--seconds", "--fps", "--speed", "--color", "--settings", "--save-settings",
-        "--background", "--fade", "--out", "--window", "--force", "--threads", "--png-level", "Space", "ffmpeg"}) {
+       {"--seed", "--size", "--frames", "--seconds", "--fps", "--speed", "--color", "--colour", "--settings",
+        "--save-settings", "--background", "--fade", "--out", "--window", "--force", "--quiet", "--threads",
+        "--png-level", "--help", "--version", "Space", "ffmpeg"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(err.str(), "");

@@ -25,17 +25,37 @@ constexpr std::uint32_t kBackground = 0x102030;
 
 TEST(GifDelay, KeepsFrameEndTimesOnTheRateInWholeHundredths) {
   struct Case {
-    std::int32_t fps;
+    host::FrameRate fps;
     std::vector<std::int32_t> delays;
   };
+  using host::FrameRate;
   const Case cases[] = {
-      {60, {2, 2, 2}}, {50, {2, 2, 2}}, {30, {3, 4, 3, 3, 4, 3}}, {25, {4, 4}}, {10, {10}}, {1, {100}}, {1000, {2}},
+      {FrameRate(60), {2, 2, 2}},
+      {FrameRate(50), {2, 2, 2}},
+      {FrameRate(30), {3, 4, 3, 3, 4, 3}},
+      {FrameRate(25), {4, 4}},
+      {FrameRate(10), {10}},
+      {FrameRate(1), {100}},
+      {FrameRate(1000), {2}},
+      {FrameRate(2997, 100), {3, 4, 3, 3, 4, 3}},
+      {FrameRate(24000, 1001), {4, 4, 5, 4}},  // 4.17 hundredths a frame
+      {FrameRate(25, 2), {8, 8}},
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < c.delays.size(); ++i) {
-      EXPECT_EQ(GifDelayAfter(static_cast<std::int64_t>(i), c.fps), c.delays[i]) << c.fps << " fps, frame " << i;
+      EXPECT_EQ(GifDelayAfter(static_cast<std::int64_t>(i), c.fps), c.delays[i])
+          << c.fps.PerSecond() << " fps, frame " << i;
     }
   }
+}
+
+TEST(GifDelay, HundredthsAddUpToTheExactRunningTimeAtFractionalRates) {
+  // An hour at 30000/1001 is 107892 frames: 3599.9964 s, 359999.64 hundredths, so 360000 after
+  // rounding; summing rounded 1001/30 ms steps would drift instead.
+  const host::FrameRate ntsc(30000, 1001);
+  std::int64_t hundredths = 0;
+  for (std::int64_t i = 0; i < 107892; ++i) hundredths += GifDelayAfter(i, ntsc);
+  EXPECT_EQ(hundredths, 360000);
 }
 
 TEST(GifExport, HoldsThePluginsOwnFramesOnTheBackground) {

@@ -1,5 +1,6 @@
 // The progress bar: one line that fits the terminal, redrawn in place, with the frame rate and
-// the time left; checked as text and in a real terminal (tmux) 50 columns wide.
+// the time left, and the summary after it; checked as text and in a real terminal (tmux) 50
+// columns wide.
 #include "tools/preview/export/progress.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,34 @@ TEST(ProgressLine, FitsTheWidthAndShowsTheRateAndTheTimeLeft) {
   }
 }
 
+TEST(SummaryLine, SaysTheFramesTheBytesInTheirUnitWhereAndHowLong) {
+  struct Case {
+    std::int64_t frames;
+    std::uint64_t bytes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 1, "vek-preview: 1 frame, 1 byte to 'a.gif' in 0.2 s"},
+      {300, 999, "vek-preview: 300 frames, 999 bytes to 'a.gif' in 0.2 s"},
+      {300, 1000, "vek-preview: 300 frames, 1.0 kB to 'a.gif' in 0.2 s"},
+      {300, 1'449'000, "vek-preview: 300 frames, 1.4 MB to 'a.gif' in 0.2 s"},
+      {7200, 250'300'000, "vek-preview: 7200 frames, 250.3 MB to 'a.gif' in 0.2 s"},
+      {7200, 3'000'000'000, "vek-preview: 7200 frames, 3.0 GB to 'a.gif' in 0.2 s"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SummaryLine(c.frames, c.bytes, "'a.gif'", 0.21), c.expected);
+  }
+}
+
 // Waits for the tool in a detached tmux session 50 columns wide, then returns every line the
-// pane shows or scrolled away, trailing blanks dropped.
+// pane shows or scrolled away, lines the terminal wrapped joined again, trailing blanks dropped.
 std::vector<std::string> LinesInA50ColumnTerminal(const ScratchFolder& folder, const std::string& arguments) {
   const std::string tmux = "tmux -S '" + (folder / "tmux.socket").string() + "' ";
   const ToolResult run = RunShell(tmux + "new-session -d -x 50 -y 10 \"\\\"$PREVIEW\\\" " + arguments +
                                       "; echo status \\$?; sleep 600\" && "
                                       "for i in $(seq 1 600); do " +
                                       tmux + "capture-pane -p | grep -q '^status' && break; sleep 0.1; done; " + tmux +
-                                      "capture-pane -p -S - -E -; " + tmux + "kill-server",
+                                      "capture-pane -p -J -S - -E -; " + tmux + "kill-server",
                                   folder.Path());
   std::vector<std::string> lines;
   std::istringstream text(run.out);
@@ -61,12 +81,14 @@ TEST(ProgressBar, RedrawsOneLineThatFitsA50ColumnTerminal) {
   const ScratchFolder folder;
   const auto lines =
       LinesInA50ColumnTerminal(folder, "--seed 4 --size 640x480 --frames 900 --fade --color '#FF8000' --out vek.gif");
-  ASSERT_EQ(lines.size(), 2u) << "the bar, then the status; nothing wrapped or left behind:\n"
+  ASSERT_EQ(lines.size(), 3u) << "the bar, the summary, then the status; nothing wrapped or left behind:\n"
                               << ::testing::PrintToString(lines);
   EXPECT_LT(lines[0].size(), 50u) << lines[0];
   EXPECT_NE(lines[0].find("] 100% 900/900 "), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(" fps 0:00 left"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1], "status 0");
+  EXPECT_TRUE(lines[1].starts_with("vek-preview: 900 frames, ")) << lines[1];
+  EXPECT_NE(lines[1].find(" to 'vek.gif' in "), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "status 0");
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ TEST(Y4mExport, WritesTheHeaderThenEveryFrame) {
   const Case cases[] = {
       {{"--size", "160x120", "--fps", "30"}, "YUV4MPEG2 W160 H120 F30:1 Ip A1:1 C420jpeg\n", 160 * 120 * 3 / 2},
       {{"--size", "161x121"}, "YUV4MPEG2 W161 H121 F60:1 Ip A1:1 C420jpeg\n", 161 * 121 + 2 * 81 * 61},
+      {{"--size", "64x48", "--fps", "30000/1001"}, "YUV4MPEG2 W64 H48 F30000:1001 Ip A1:1 C420jpeg\n", 64 * 48 * 3 / 2},
+      {{"--size", "64x48", "--fps", "29.97"}, "YUV4MPEG2 W64 H48 F2997:100 Ip A1:1 C420jpeg\n", 64 * 48 * 3 / 2},
   };
   for (const Case& c : cases) {
     const ScratchFolder folder;
@@ -162,12 +164,13 @@ TEST(Y4mExport, WritesTheHeaderThenEveryFrame) {
 TEST(Y4mExport, FfmpegReadsTheStreamFromAPipe) {
   const ScratchFolder folder;
   const ToolResult probe = RunShell(
-      "\"$PREVIEW\" --seed 6 --size 320x240 --frames 25 --fps 25 --out - | "
+      "\"$PREVIEW\" --seed 6 --size 320x240 --frames 25 --fps 24000/1001 --out - | "
       "ffprobe -v error -count_frames -show_entries stream=width,height,pix_fmt,nb_read_frames,r_frame_rate "
       "-of default=noprint_wrappers=1 -",
       folder.Path());
   ASSERT_EQ(probe.exitStatus, 0) << probe.err;
-  for (const char* fact : {"width=320", "height=240", "pix_fmt=yuv420p", "r_frame_rate=25/1", "nb_read_frames=25"}) {
+  for (const char* fact :
+       {"width=320", "height=240", "pix_fmt=yuv420p", "r_frame_rate=24000/1001", "nb_read_frames=25"}) {
     EXPECT_NE(probe.out.find(fact), std::string::npos) << fact << " in\n" << probe.out;
   }
   const ToolResult encode =

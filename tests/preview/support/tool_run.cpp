@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -20,6 +21,23 @@ namespace vek::preview::testing {
 namespace {
 
 constexpr int kSignalStatusBase = 128;
+constexpr unsigned short kTerminalRows = 24;
+// What the tool reads of the environment for a width; the tests set widths themselves.
+constexpr std::string_view kWidthVariables[] = {"COLUMNS=", "LINES="};
+
+// This process's environment without the width variables, for the child.
+std::vector<char*> ChildEnvironment() {
+  std::vector<char*> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    if (std::none_of(std::begin(kWidthVariables), std::end(kWidthVariables),
+                     [entry](std::string_view name) { return entry.starts_with(name); })) {
+      variables.push_back(*variable);
+    }
+  }
+  variables.push_back(nullptr);
+  return variables;
+}
 
 int StatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) {
@@ -54,7 +72,8 @@ void Drain(std::vector<std::pair<int, std::string*>> sources) {
   }
 }
 
-ToolResult Spawn(const std::vector<std::string>& argv, const std::filesystem::path& directory, Terminal terminal) {
+ToolResult Spawn(const std::vector<std::string>& argv, const std::filesystem::path& directory, Terminal terminal,
+                 int columns) {
   int outPipe[2];
   int errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -62,7 +81,10 @@ ToolResult Spawn(const std::vector<std::string>& argv, const std::filesystem::pa
   }
   int terminalMain = -1;
   int terminalSide = -1;
-  if (terminal != Terminal::kNone && openpty(&terminalMain, &terminalSide, nullptr, nullptr, nullptr) != 0) {
+  winsize size{};
+  size.ws_row = kTerminalRows;
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (terminal != Terminal::kNone && openpty(&terminalMain, &terminalSide, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
   posix_spawn_file_actions_t actions;
@@ -84,7 +106,8 @@ ToolResult Spawn(const std::vector<std::string>& argv, const std::filesystem::pa
   }
   args.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+  std::vector<char*> environment = ChildEnvironment();
+  const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
@@ -117,14 +140,15 @@ ToolResult Spawn(const std::vector<std::string>& argv, const std::filesystem::pa
 const char* ToolPath() { return VEK_PREVIEW_PATH; }
 
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                   Terminal terminal) {
+                   Terminal terminal, int columns) {
   std::vector<std::string> argv = {ToolPath()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return Spawn(argv, directory, terminal);
+  return Spawn(argv, directory, terminal, columns);
 }
 
 ToolResult RunShell(const std::string& command, const std::filesystem::path& directory) {
-  return Spawn({"/bin/sh", "-c", "PREVIEW='" + std::string(ToolPath()) + "'; " + command}, directory, Terminal::kNone);
+  return Spawn({"/bin/sh", "-c", "PREVIEW='" + std::string(ToolPath()) + "'; " + command}, directory, Terminal::kNone,
+               kTerminalColumns);
 }
 
 ScratchFolder::ScratchFolder() {

@@ -15,10 +15,13 @@ struct ToolResult {
 
 enum class Terminal { kNone, kStandardError, kStandardOutput };
 
-// Runs the tool with `arguments` in `directory`; standard input is empty. With a terminal, that
-// stream is a pseudo-terminal whose output is returned in its place.
+inline constexpr int kTerminalColumns = 80;
+
+// Runs the tool with `arguments` in `directory`; standard input is empty, and COLUMNS is not set,
+// so that only the terminal tells a width. With a terminal, that stream is a pseudo-terminal
+// `columns` wide whose output is returned in its place.
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                   Terminal terminal = Terminal::kNone);
+                   Terminal terminal = Terminal::kNone, int columns = kTerminalColumns);
 
 // Runs `command` through /bin/sh in `directory`, with $PREVIEW naming the tool.
 ToolResult RunShell(const std::string& command, const std::filesystem::path& directory);

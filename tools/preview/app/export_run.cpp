@@ -12,8 +12,8 @@ RenderNextFrame RendererOf(FrameLoop& loop) {
   };
 }
 
-void RunExport(FrameLoop& loop, ExportSink& sink, std::int64_t frames, std::int32_t threads) {
-  ProgressBar progress(frames, stderr);
+void RunExport(FrameLoop& loop, ExportSink& sink, std::int64_t frames, std::int32_t threads, bool showProgress) {
+  ProgressBar progress(frames, stderr, showProgress);
   RunFramePipeline(loop.Size(), RendererOf(loop), sink, frames, threads,
                    [&progress](std::int64_t written) { progress.Update(written); });
   progress.Update(frames);

@@ -1,5 +1,6 @@
-// An export: frames from the frame loop into a sink, encoded on `threads` worker threads, with
-// progress, until the count is reached (a signal ends it at any time, through signal_cleanup).
+// An export: frames from the frame loop into a sink, encoded on `threads` worker threads, with a
+// progress bar when asked for, until the count is reached (a signal ends it at any time, through
+// signal_cleanup).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,6 @@ namespace vek::preview {
 RenderNextFrame RendererOf(FrameLoop& loop);
 
 // Throws ExitError when a frame cannot be written.
-void RunExport(FrameLoop& loop, ExportSink& sink, std::int64_t frames, std::int32_t threads);
+void RunExport(FrameLoop& loop, ExportSink& sink, std::int64_t frames, std::int32_t threads, bool showProgress);
 
 }  // namespace vek::preview

@@ -1,5 +1,7 @@
 // vek-preview: renders the plug-in's effect into a window, an animated GIF, a numbered PNG
 // sequence or a Y4M stream, through the same interface the host uses.
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "tools/preview/cli/options.h"
 #include "tools/preview/export/gif_writer.h"
 #include "tools/preview/export/png_sequence.h"
+#include "tools/preview/export/progress.h"
 #include "tools/preview/export/y4m_writer.h"
 #include "tools/preview/output/output_file.h"
 #include "tools/preview/output/output_plan.h"
@@ -84,7 +87,7 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
 
   FrameLoop loop(options.size, options.background, options.fade ? BackgroundRule::kFade : BackgroundRule::kClear,
                  setup);
-  loop.SetRates(host::FrameRate(options.fps), host::FrameRate(options.hostFps));
+  loop.SetRates(options.fps, options.hostFps);
   if (!loop.Enabled()) {
     std::cerr << kProgramName << ": the settings switch the effect off, so the frames show only the background\n";
   }
@@ -104,14 +107,23 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
   if (plan.frames) {
     staged.frames.emplace(plan.frames->folder, plan.frames->names, options.force);
   }
+  const auto start = std::chrono::steady_clock::now();
   const std::unique_ptr<ExportSink> sink = OpenSink(options, loop, staged);
-  RunExport(loop, *sink, *options.frames, EncodingThreads(options.threads));
+  const bool report = ReportsOn(stderr, options.quiet);
+  RunExport(loop, *sink, *options.frames, EncodingThreads(options.threads), report);
   if (staged.settings) {
     WriteSettings(*staged.settings, loop.SaveSettings());
   }
   // Every output appears together, or none does.
   PublishTogether({staged.file ? &*staged.file : nullptr, staged.frames ? &*staged.frames : nullptr,
                    staged.settings ? &*staged.settings : nullptr});
+  if (report) {
+    const std::string destination =
+        options.output == OutputKind::kY4mStdout ? "standard output" : "'" + options.outPath + "'";
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "%s\n",
+                 SummaryLine(*options.frames, sink->BytesWritten(), destination, seconds.count()).c_str());
+  }
   return kExitSuccess;
 }
 

@@ -17,12 +17,13 @@
 #include "engine/speed.h"
 #include "host/color_text.h"
 #include "host/pixel.h"
+#include "tools/preview/app/full_screen.h"
+#include "tools/preview/app/keys_overlay.h"
 #include "tools/preview/app/settings_file.h"
 #include "tools/preview/base/errors.h"
 #include "tools/preview/base/exit_status.h"
 #include "tools/preview/base/pixel.h"
 #include "tools/preview/base/program.h"
-#include "tools/preview/cli/window_keys.h"
 #include "tools/preview/export/png_encoder.h"
 #include "tools/preview/export/png_sequence.h"
 
@@ -34,15 +35,6 @@ constexpr Uint32 kPausedPollMilliseconds = 20;
 // The drivers SDL falls back to when no display answers: they "show" a window nobody can see.
 constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
 constexpr double kMillisecondsPerSecond = 1000.0;
-
-// The keys over the picture: Debian's DejaVu Sans Mono (fonts-dejavu-core), white on a dark box
-// that lets the picture show through, a margin from the window's corner.
-constexpr char kKeysFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-constexpr int kKeysPointSize = 14;
-constexpr int kKeysMargin = 8;
-constexpr SDL_Color kKeysTextColor = {0xFF, 0xFF, 0xFF, 0xFF};
-constexpr SDL_Color kKeysBoxColor = {0x00, 0x00, 0x00, 0xB0};
-constexpr Uint32 kKeysNoWrap = 0;  // lines break at their newlines only
 
 // What the C key steps through: white, then a few clear hues.
 constexpr std::uint32_t kColorCycle[] = {0xFFFFFF, 0xFF8000, 0xFF2040, 0x40FF40, 0x40C0FF, 0xC060FF, 0xFFE040};
@@ -109,14 +101,12 @@ Color NextColor(Color current) {
   return Color::FromRgb(first ? kColorCycle[0] : *(found + 1));
 }
 
-bool IsFullScreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
-
-std::string Title(const FrameLoop& loop, bool paused, SDL_Window* window) {
+std::string Title(const FrameLoop& loop, bool paused, bool fullScreen) {
   std::ostringstream title;
   title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  "
         << host::ColorText(loop.Color()) << (loop.Enabled() ? "" : "  off")
         << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "") << (paused ? "  paused" : "")
-        << (IsFullScreen(window) ? "  full screen" : "");
+        << (fullScreen ? "  full screen" : "");
   return title.str();
 }
 
@@ -137,8 +127,6 @@ struct SdlDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 
 // SDL itself, for as long as the window is open.
@@ -231,55 +219,6 @@ void SaveFrame(FrameSize size, std::span<const std::uint32_t> pixels) {
   }
 }
 
-// The key list drawn over the picture, in the window's own pixels whatever the frame's size.
-class KeysOverlay {
- public:
-  explicit KeysOverlay(SDL_Renderer* renderer) {
-    if (TTF_Init() != 0) {
-      return;
-    }
-    const std::unique_ptr<TTF_Font, SdlDeleter> font(TTF_OpenFont(kKeysFont, kKeysPointSize));
-    if (!font) {
-      return;
-    }
-    const std::unique_ptr<SDL_Surface, SdlDeleter> text(
-        TTF_RenderUTF8_Blended_Wrapped(font.get(), kWindowKeysHelp, kKeysTextColor, kKeysNoWrap));
-    if (!text) {
-      return;
-    }
-    texture_.reset(SDL_CreateTextureFromSurface(renderer, text.get()));
-    width_ = text->w;
-    height_ = text->h;
-  }
-
-  // Without the font the keys go to standard error instead, once.
-  void Show(SDL_Renderer* renderer, FrameSize logicalSize) {
-    if (!texture_) {
-      if (!reported_) {
-        std::fprintf(stderr, "%s: cannot open the font %s (%s); the keys are:\n%s", kProgramName, kKeysFont,
-                     TTF_GetError(), kWindowKeysHelp);
-        reported_ = true;
-      }
-      return;
-    }
-    SDL_RenderSetLogicalSize(renderer, 0, 0);
-    const SDL_Rect box{kKeysMargin, kKeysMargin, width_ + 2 * kKeysMargin, height_ + 2 * kKeysMargin};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, kKeysBoxColor.r, kKeysBoxColor.g, kKeysBoxColor.b, kKeysBoxColor.a);
-    SDL_RenderFillRect(renderer, &box);
-    const SDL_Rect place{2 * kKeysMargin, 2 * kKeysMargin, width_, height_};
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &place);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderSetLogicalSize(renderer, logicalSize.width, logicalSize.height);
-  }
-
- private:
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-  int width_ = 0;
-  int height_ = 0;
-  bool reported_ = false;
-};
-
 struct WindowState {
   bool paused = false;
   bool step = false;  // one frame to show while paused
@@ -289,11 +228,7 @@ struct WindowState {
   std::span<const std::uint32_t> onShow;  // the frame last drawn, empty before the first
 };
 
-void ToggleFullScreen(SDL_Window* window) {
-  SDL_SetWindowFullscreen(window, IsFullScreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver& saver, SDL_Window* window) {
+void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver& saver, FullScreen& fullScreen) {
   switch (command) {
     case Command::kPause:
       state.paused = !state.paused;
@@ -330,7 +265,7 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
       state.showKeys = !state.showKeys;
       break;
     case Command::kToggleFullScreen:
-      ToggleFullScreen(window);
+      fullScreen.Toggle();
       break;
     case Command::kQuit:
       state.running = false;
@@ -355,11 +290,13 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
       "texture");
 
   SettingsSaver saver(options);
-  KeysOverlay keys(renderer.get());
+  KeysOverlay keys;
+  FullScreen fullScreen(window.get());
   WindowState state;
   const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+  const auto ticksPerFrame = static_cast<Uint64>(static_cast<double>(ticksPerSecond) / options.fps.PerSecond());
   Uint64 nextFrame = SDL_GetPerformanceCounter();
-  SDL_SetWindowTitle(window.get(), Title(loop, state.paused, window.get()).c_str());
+  SDL_SetWindowTitle(window.get(), Title(loop, state.paused, fullScreen.On()).c_str());
 
   while (state.running) {
     if (state.paused && !state.step) {
@@ -374,8 +311,8 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
         state.running = false;
       } else if (event.type == SDL_KEYDOWN) {
         if (const auto command = CommandForKey(event.key.keysym.sym)) {
-          Perform(*command, loop, state, saver, window.get());
-          SDL_SetWindowTitle(window.get(), Title(loop, state.paused, window.get()).c_str());
+          Perform(*command, loop, state, saver, fullScreen);
+          SDL_SetWindowTitle(window.get(), Title(loop, state.paused, fullScreen.On()).c_str());
         }
       }
     }
@@ -404,7 +341,7 @@ void RunWindow(FrameLoop& loop, const PreviewOptions& options) {
       state.running = false;
     }
     // Paced to --fps; a frame that took longer than its share is not made up for.
-    nextFrame += ticksPerSecond / static_cast<Uint64>(options.fps);
+    nextFrame += ticksPerFrame;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now < nextFrame) {
       SDL_Delay(static_cast<Uint32>(static_cast<double>(nextFrame - now) * kMillisecondsPerSecond /

@@ -9,6 +9,13 @@ namespace vek::preview {
 namespace {
 
 constexpr std::string_view kRangeMark = "{range}";
+constexpr char kColourForms[] = "#RRGGBB, RRGGBB, #RGB, 0xRRGGBB or a colour name as ffmpeg takes them";
+
+// "1 to 1000": the frame rates every front end takes.
+std::string RateRangeText() {
+  return std::to_string(host::kLowestFrameRate.Numerator()) + " to " +
+         std::to_string(host::kHighestFrameRate.Numerator());
+}
 
 // The type of a field's value: T of std::optional<T>, otherwise the field's own.
 template <typename Field>
@@ -44,22 +51,24 @@ void Into(GivenOptions& given, const OptionValue& value) {
 constexpr OptionRow kOptionRows[] = {
     {.names = "--seed",
      .shape = ValueShape::kWholeNumber,
-     .help = "Random seed, {range} [default: the time in seconds]",
+     .help = "Random seed, {range} [default: the time in seconds, printed]",
      .noun = "seed",
      .range = {0, kMaxSeed},
+     .example = "7",
      .store = Into<&PreviewOptions::seed>},
     {.names = "--size",
      .shape = ValueShape::kSize,
-     .help = "Frame size WIDTHxHEIGHT, each {range} [default: 640x480]",
+     .help = "Frame size, each side {range} [default: 640x480]",
      .noun = "frame size",
      .range = {1, kMaxPreviewSide},
      .example = "640x480",
      .store = Into<&PreviewOptions::size>},
     {.names = "--frames",
      .shape = ValueShape::kWholeNumber,
-     .help = "Number of frames [default: 5 seconds' worth]",
+     .help = "Length in frames, {range} [default: 5 seconds' worth]",
      .noun = "frame count",
      .range = {1, kMaxFrames},
+     .example = "300",
      .excludes = "--seconds",
      .store = Into<&PreviewOptions::frames>},
     {.names = "--seconds",
@@ -67,73 +76,87 @@ constexpr OptionRow kOptionRows[] = {
      .help = "Length in seconds at --fps",
      .noun = "length",
      .range = {1, kMaxFrames},
+     .example = "2.5",
      .store = Into<&GivenOptions::seconds>},
     {.names = "--fps",
-     .shape = ValueShape::kWholeNumber,
-     .help = "Frames per second, {range} [default: 60]",
+     .shape = ValueShape::kRate,
+     .help = "Frames per second of the output [default: 60]",
      .noun = "frame rate",
-     .range = {1, kMaxFps},
+     .example = "30000/1001",
      .store = Into<&PreviewOptions::fps>},
     {.names = "--host-fps",
-     .shape = ValueShape::kWholeNumber,
-     .help = "The host's frames per second, whose timeline --fps samples, {range} [default: 60]",
+     .shape = ValueShape::kRate,
+     .help = "Frames per second of the host whose timeline the output shows: the morph moves one step per "
+             "host frame, and each output frame shows the host frame nearest its time [default: 60]",
      .noun = "frame rate",
-     .range = {1, kMaxFps},
+     .example = "30000/1001",
      .store = Into<&PreviewOptions::hostFps>},
     {.names = "--speed",
      .shape = ValueShape::kWholeNumber,
      .help = "Morph speed, {range} [default: 6, or the settings file's]",
      .noun = "speed",
      .range = {kMinSpeed, kMaxSpeed},
+     .example = "6",
      .store = Into<&PreviewOptions::speed>},
-    {.names = "--color",
+    {.names = "--color,--colour",
      .shape = ValueShape::kColour,
-     .help = "Drawing colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #FFFFFF]",
+     .help = "Drawing colour [default: white, or the settings file's]",
      .noun = "colour",
      .example = "#FF8000",
      .store = Into<&PreviewOptions::color>},
     {.names = "--background",
      .shape = ValueShape::kColour,
-     .help = "Background colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #000000]",
+     .help = "What frames are cleared (or fade) to [default: black]",
      .noun = "colour",
-     .example = "#000000",
+     .example = "navy",
      .store = Into<&PreviewOptions::background>},
     {.names = "--fade",
      .shape = ValueShape::kFlag,
-     .help = "Let old frames fade out instead of clearing each frame",
+     .help = "Let old frames fade out, 1/8 closer to the background per host frame, instead of clearing",
      .store = Into<&PreviewOptions::fade>},
     {.names = "--settings",
      .shape = ValueShape::kFile,
-     .help = "Start from this 12-byte settings blob, as the host stores it",
+     .help = "Start from this 12-byte settings blob, exactly as the host stores it",
+     .example = "preset.bin",
      .store = Into<&PreviewOptions::settingsPath>},
     {.names = "--save-settings",
      .shape = ValueShape::kFile,
      .help = "Write the effect's settings blob here at the end",
+     .example = "preset.bin",
      .store = Into<&PreviewOptions::saveSettingsPath>},
     {.names = "--out",
      .shape = ValueShape::kOutput,
-     .help = "Export to FILE.gif, DIR/%04d.png, FILE.y4m or - (Y4M)",
+     .help = "Export to OUTPUT: NAME.gif, DIR/%04d.png, NAME.y4m, or - for Y4M on standard output",
+     .example = "vek.gif",
      .excludes = "--window",
      .store = Into<&GivenOptions::out>},
     {.names = "--window",
      .shape = ValueShape::kFlag,
-     .help = "Show the effect in a window (keys below)",
+     .help = "Show the effect in a live window (keys below)",
      .store = Into<&GivenOptions::window>},
     {.names = "--force",
      .shape = ValueShape::kFlag,
      .help = "Replace output files that exist already",
      .store = Into<&PreviewOptions::force>},
+    {.names = "--quiet",
+     .shape = ValueShape::kFlag,
+     .help = "No progress bar while exporting and no summary after it (shown only on a terminal)",
+     .store = Into<&PreviewOptions::quiet>},
     {.names = "--threads",
      .shape = ValueShape::kWholeNumber,
-     .help = "Threads that encode frames, {range} [default: one per core]",
+     .help = "Threads that encode frames, {range}; the output is the same bytes for any count [default: one "
+             "per core]",
      .noun = "thread count",
      .range = {1, kMaxThreads},
+     .example = "4",
      .store = Into<&PreviewOptions::threads>},
     {.names = "--png-level",
      .shape = ValueShape::kWholeNumber,
-     .help = "PNG zlib level, {range}: higher is smaller and slower [default: 1]",
+     .help = "zlib level of PNG frames, {range}: 0 stores, higher levels make smaller files more slowly "
+             "[default: 1]",
      .noun = "zlib level",
      .range = {0, kMaxPngLevel},
+     .example = "1",
      .store = Into<&PreviewOptions::pngLevel>},
 };
 
@@ -183,6 +206,8 @@ std::optional<OptionValue> ParseValue(const OptionRow& row, std::string_view tex
       return ValueOfParsed(ParseSeconds(text));
     case ValueShape::kSize:
       return ValueOfParsed(ParseSize(text));
+    case ValueShape::kRate:
+      return ValueOfParsed(ParseRate(text));
     case ValueShape::kColour:
       return ValueOfParsed(host::ParseColorText(text));
     case ValueShape::kFile:
@@ -190,6 +215,60 @@ std::optional<OptionValue> ParseValue(const OptionRow& row, std::string_view tex
       return OptionValue(std::string(text));
   }
   return std::nullopt;
+}
+
+std::string_view ShapeName(ValueShape shape) {
+  switch (shape) {
+    case ValueShape::kFlag:
+      return "";
+    case ValueShape::kWholeNumber:
+      return "N";
+    case ValueShape::kSeconds:
+      return "SECONDS";
+    case ValueShape::kSize:
+      return "WxH";
+    case ValueShape::kRate:
+      return "RATE";
+    case ValueShape::kColour:
+      return "COLOUR";
+    case ValueShape::kFile:
+      return "FILE";
+    case ValueShape::kOutput:
+      return "OUTPUT";
+  }
+  return "";
+}
+
+std::string ShapeMeaning(ValueShape shape) {
+  switch (shape) {
+    case ValueShape::kFlag:
+      break;
+    case ValueShape::kWholeNumber:
+      return "a whole number in the option's range, in digits alone";
+    case ValueShape::kSeconds:
+      return "a decimal number above 0, like 2.5";
+    case ValueShape::kSize:
+      return "width x height in pixels, like 640x480";
+    case ValueShape::kRate:
+      return "frames a second from " + RateRangeText() +
+             ": a whole number, a decimal or a fraction, like 30, 29.97 or 30000/1001";
+    case ValueShape::kColour:
+      return std::string(kColourForms) + ", like #FF8000, #F80 or orange";
+    case ValueShape::kFile:
+      return "a file name";
+    case ValueShape::kOutput:
+      return "where the frames go, by its name (Outputs, below)";
+  }
+  return "";
+}
+
+std::string OptionRow::Synopsis() const {
+  std::string synopsis(names);
+  for (std::size_t comma = synopsis.find(','); comma != std::string::npos; comma = synopsis.find(',', comma + 2)) {
+    synopsis.insert(comma + 1, " ");
+  }
+  const std::string_view shapeName = ShapeName(shape);
+  return shapeName.empty() ? synopsis : synopsis + " " + std::string(shapeName);
 }
 
 std::string Complaint(const OptionRow& row) {
@@ -206,8 +285,11 @@ std::string Complaint(const OptionRow& row) {
     case ValueShape::kSize:
       asked = "WIDTHxHEIGHT, each from " + lowest + " to " + highest;
       break;
+    case ValueShape::kRate:
+      asked = "frames a second from " + RateRangeText() + " (whole, decimal or a fraction of whole numbers)";
+      break;
     case ValueShape::kColour:
-      asked = "#RRGGBB or 0xRRGGBB";
+      asked = kColourForms;
       break;
     case ValueShape::kFlag:
     case ValueShape::kFile:

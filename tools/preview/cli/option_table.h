@@ -1,7 +1,7 @@
 // The options of vek-preview, one row each: the names, the shape of the value, the line in
-// --help, the check the value must pass and where it goes. The command line is parsed and --help
-// printed from these rows (command_line.cpp), so an option is added, renamed or described in its
-// row alone.
+// --help, the check the value must pass and where it goes. The command line is parsed from these
+// rows (command_line.cpp), and --help and the manual page are printed from them (help_text.cpp,
+// manual_page.cpp), so an option is added, renamed or described in its row alone.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/frame_rate.h"
 #include "tools/preview/base/frame_size.h"
 #include "tools/preview/cli/options.h"
 
@@ -31,13 +32,20 @@ enum class ValueShape {
   kWholeNumber,  // within the row's range
   kSeconds,      // above 0, and a whole number of frames at --fps within the row's range
   kSize,         // WIDTHxHEIGHT, each side within the row's range
+  kRate,         // frames a second as the host layer reads rates, in terms that fit 32 bits
   kColour,       // a colour as the host layer's colour text gives it
   kFile,         // a file name, as it is
   kOutput,       // what --out names, as it is: checked with --window once every row is read
 };
 
-// A value that passed its check: a flag's, a whole number, seconds, a size, a colour or a text.
-using OptionValue = std::variant<bool, std::int64_t, double, FrameSize, Color, std::string>;
+// The word --help and the manual page show for a value of the shape ("N", "WxH", "COLOUR"), and
+// what such a value is; empty for a flag.
+std::string_view ShapeName(ValueShape shape);
+std::string ShapeMeaning(ValueShape shape);
+
+// A value that passed its check: a flag's, a whole number, seconds, a size, a rate, a colour or a
+// text.
+using OptionValue = std::variant<bool, std::int64_t, double, FrameSize, host::FrameRate, Color, std::string>;
 
 struct OptionRange {
   std::int64_t lowest = 0;
@@ -45,7 +53,7 @@ struct OptionRange {
 };
 
 struct OptionRow {
-  std::string_view names;  // as CLI11 takes them, "--seed" or "--color,--colour"
+  std::string_view names;  // as CLI11 takes them, "--seed" or "--color,--colour"; the first is the name
   ValueShape shape = ValueShape::kFlag;
   std::string_view help;           // the line in --help; "{range}" stands for "lowest..highest"
   std::string_view noun = {};      // what a wrong value is not: "'0' is not a frame rate"
@@ -56,6 +64,8 @@ struct OptionRow {
 
   // The first of the names, which messages give.
   constexpr std::string_view Name() const { return names.substr(0, names.find(',')); }
+  // "--color, --colour COLOUR": the names and the shape of the value, as --help shows them.
+  std::string Synopsis() const;
 };
 
 // Every option, in the order --help lists them.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace vek::preview {
 namespace {
+
+constexpr std::int64_t kLargestRateTerm = std::numeric_limits<std::int32_t>::max();
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) {
@@ -47,6 +50,14 @@ std::optional<double> ParseSeconds(std::string_view text) {
   return seconds;
 }
 
+std::optional<host::FrameRate> ParseRate(std::string_view text) {
+  const std::optional<host::FrameRate> rate = host::ParseFrameRate(text);
+  if (!rate || rate->Numerator() > kLargestRateTerm || rate->Denominator() > kLargestRateTerm) {
+    return std::nullopt;
+  }
+  return rate;
+}
+
 std::optional<OutputKind> OutputKindOf(std::string_view out) {
   if (out == "-") {
     return OutputKind::kY4mStdout;
@@ -63,11 +74,11 @@ std::optional<OutputKind> OutputKindOf(std::string_view out) {
   return std::nullopt;
 }
 
-std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps) {
+std::optional<std::int64_t> FramesForSeconds(double seconds, host::FrameRate fps) {
   if (!std::isfinite(seconds) || seconds <= 0.0) {
     return std::nullopt;
   }
-  const double frames = std::round(seconds * fps);
+  const double frames = std::round(seconds * fps.PerSecond());
   if (frames > static_cast<double>(kMaxFrames)) {
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/frame_rate.h"
 #include "plugin/color.h"
 #include "tools/preview/base/frame_size.h"
 #include "tools/preview/base/output_kind.h"
@@ -19,9 +20,6 @@ namespace vek::preview {
 inline constexpr std::int32_t kMaxPreviewSide = 8192;
 inline constexpr std::int32_t kDefaultWidth = 640;
 inline constexpr std::int32_t kDefaultHeight = 480;
-inline constexpr std::int32_t kDefaultFps = 60;
-inline constexpr std::int32_t kDefaultHostFps = 60;  // the host's timeline, one morph step a frame
-inline constexpr std::int32_t kMaxFps = 1000;
 inline constexpr std::int64_t kMaxFrames = 100'000'000;
 inline constexpr double kDefaultExportSeconds = 5.0;
 inline constexpr std::int32_t kMaxThreads = 256;
@@ -33,8 +31,8 @@ struct PreviewOptions {
   std::optional<std::uint32_t> seed;  // none: the time in seconds, as the host seeds
   FrameSize size{kDefaultWidth, kDefaultHeight};
   std::optional<std::int64_t> frames;  // none only for a window that runs until closed
-  std::int32_t fps = kDefaultFps;
-  std::int32_t hostFps = kDefaultHostFps;
+  host::FrameRate fps = host::kHostFrameRate;      // every output frame is a host frame by default
+  host::FrameRate hostFps = host::kHostFrameRate;  // the host's timeline, one morph step a frame
   std::optional<std::int32_t> speed;  // none: the effect's own (6, or the settings file's)
   std::optional<Color> color;         // none: the effect's own
   Color background = kDefaultBackground;
@@ -46,6 +44,7 @@ struct PreviewOptions {
   bool force = false;
   std::int32_t threads = 0;  // encoding threads; 0: one per core
   std::int32_t pngLevel = kDefaultPngLevel;
+  bool quiet = false;  // no progress bar and no summary
 };
 
 // "WxH" with both sides from 1 to kMaxPreviewSide.
@@ -63,6 +62,9 @@ std::optional<Number> ParseWholeNumber(std::string_view text, Number lowest, Num
 }
 // A length in seconds: a decimal number above 0, nothing else in the text.
 std::optional<double> ParseSeconds(std::string_view text);
+// A frame rate as the host layer reads rates (30, 29.97, 30000/1001), its terms within 32 bits as
+// a Y4M header and video tools hold them.
+std::optional<host::FrameRate> ParseRate(std::string_view text);
 // What --out names: "-" is Y4M on standard output, otherwise the file extension decides.
 std::optional<OutputKind> OutputKindOf(std::string_view out);
 
@@ -70,6 +72,6 @@ std::optional<OutputKind> OutputKindOf(std::string_view out);
 std::int32_t EncodingThreads(std::int32_t requested);
 
 // The frame count for --seconds at this rate: at least one frame; none past kMaxFrames.
-std::optional<std::int64_t> FramesForSeconds(double seconds, std::int32_t fps);
+std::optional<std::int64_t> FramesForSeconds(double seconds, host::FrameRate fps);
 
 }  // namespace vek::preview

@@ -31,6 +31,15 @@ class ExportSink {
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
   // Completes the output after the last frame. Throws ExitError when it cannot be completed.
   virtual void Finish() = 0;
+
+  // [the thread that writes] The bytes written so far: every frame and what the format adds.
+  std::uint64_t BytesWritten() const { return bytesWritten_; }
+
+ protected:
+  void CountWritten(std::size_t bytes) { bytesWritten_ += bytes; }
+
+ private:
+  std::uint64_t bytesWritten_ = 0;
 };
 
 }  // namespace vek::preview

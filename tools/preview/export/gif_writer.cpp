@@ -19,7 +19,7 @@
 namespace vek::preview {
 namespace {
 
-constexpr std::int32_t kHundredths = 100;
+constexpr host::FrameRate kHundredths{100};  // the clock of GIF delays
 constexpr int kColorResolution = 8;
 constexpr std::size_t kMaxPaletteSize = 256;
 constexpr GifByteType kTrailer = 0x3B;  // ends the file after the last frame
@@ -28,8 +28,9 @@ constexpr GifByteType kTrailer = 0x3B;  // ends the file after the last frame
 constexpr char kLoopApplication[] = "NETSCAPE2.0";
 constexpr GifByteType kLoopForever[] = {1, 0, 0};  // sub-block 1, loop count 0 (little-endian)
 
-// The end time of frame `index`, in hundredths of a second, rounded to nearest.
-std::int64_t EndTime(std::int64_t index, std::int32_t fps) { return (index * kHundredths + fps / 2) / fps; }
+// The end time of frame `index`, in hundredths of a second: the hundredth on show when the frame
+// starts, nearest and halves up, exactly at any rate.
+std::int64_t EndTime(std::int64_t index, host::FrameRate fps) { return kHundredths.FrameAtFrameOf(index, fps); }
 
 // giflib's text for an error code, which is null for codes it does not know.
 std::string GifErrorText(int error) {
@@ -122,7 +123,7 @@ std::pair<std::size_t, std::size_t> ChangedColumns(const std::uint32_t* row, con
 
 }  // namespace
 
-std::int32_t GifDelayAfter(std::int64_t index, std::int32_t fps) {
+std::int32_t GifDelayAfter(std::int64_t index, host::FrameRate fps) {
   const auto delay = static_cast<std::int32_t>(EndTime(index + 1, fps) - EndTime(index, fps));
   return std::max(kMinGifDelay, delay);
 }
@@ -149,7 +150,7 @@ PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std
 
 void GifWriter::MapDeleter::operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 
-GifWriter::GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors)
+GifWriter::GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std::span<const std::uint32_t> colors)
     : file_(file), size_(size), fps_(fps) {
   palette_.push_back(host::RgbOf(colors.back()));
   for (const std::uint32_t color : colors.first(colors.size() - 1)) {
@@ -248,6 +249,7 @@ void GifWriter::Put(std::span<const std::uint8_t> bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.Stream()) != bytes.size()) {
     throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(file_.Path().string(), errno));
   }
+  CountWritten(bytes.size());
 }
 
 void GifWriter::Write(std::span<const std::uint8_t> bytes) { Put(bytes); }

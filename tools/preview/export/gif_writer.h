@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "host/frame_rate.h"
 #include "tools/preview/base/frame_size.h"
 #include "tools/preview/export/export_sink.h"
 #include "tools/preview/output/output_file.h"
@@ -30,8 +31,9 @@ namespace vek::preview {
 inline constexpr std::int32_t kMinGifDelay = 2;
 
 // The delay after frame `index` (from 0) at `fps`, chosen so that the frames' end times stay as
-// close as hundredths allow to index / fps (30 fps gives 3, 3, 4, ...).
-std::int32_t GifDelayAfter(std::int64_t index, std::int32_t fps);
+// close as hundredths allow to index / fps (30 fps gives 3, 4, 3, ...; 30000/1001 the same, with
+// a 4 in place of a 3 about once a minute, so that the hundredths never drift from the rate).
+std::int32_t GifDelayAfter(std::int64_t index, host::FrameRate fps);
 
 struct PixelRect {
   std::int32_t left = 0;
@@ -49,7 +51,7 @@ class GifWriter final : public ExportSink {
  public:
   // Into `file`, which the run puts in place. `colors` are every colour a frame can hold, the
   // background last (ReachableColors).
-  GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors);
+  GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std::span<const std::uint32_t> colors);
   ~GifWriter() override;
 
   // The frame's control block (delay, disposal, transparency) and its image.
@@ -67,7 +69,7 @@ class GifWriter final : public ExportSink {
 
   OutputFile& file_;
   FrameSize size_;
-  std::int32_t fps_;
+  host::FrameRate fps_;
   std::vector<std::uint32_t> palette_;  // the background first, then the colour and its shades
   int transparent_;                     // the palette index of unchanged pixels, or -1 when full
   std::unique_ptr<ColorMapObject, MapDeleter> map_;

@@ -25,6 +25,7 @@ void PngSequenceWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>
 void PngSequenceWriter::Write(std::span<const std::uint8_t> bytes) {
   // The staging folder is the run's own: nothing in it to keep.
   WritePng(frames_.StagingPathOf(framesWritten_), true, bytes);
+  CountWritten(bytes.size());
   ++framesWritten_;
   frames_.SetFrameCount(framesWritten_);
 }

@@ -1,21 +1,25 @@
 #include "tools/preview/export/progress.h"
 
 #include <unistd.h>
-#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "tools/preview/base/program.h"
+#include "tools/preview/base/terminal.h"
 
 namespace vek::preview {
 namespace {
 
-constexpr int kFallbackColumns = 80;  // when the terminal does not say
 constexpr int kMinBarWidth = 10;      // narrower than this, the bar is left out
 constexpr int kPercent = 100;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 constexpr std::chrono::milliseconds kRedrawInterval{100};
 constexpr char kEraseToLineEnd[] = "\x1b[K";
+constexpr double kBytesPerKilobyte = 1000.0;
+constexpr const char* kByteUnits[] = {"kB", "MB", "GB", "TB"};
 
 std::string Printed(const char* format, auto... values) {
   char text[64];
@@ -56,8 +60,25 @@ std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds, 
   return line.substr(0, width);
 }
 
-ProgressBar::ProgressBar(std::int64_t total, std::FILE* stream)
-    : total_(total), stream_(stream), shown_(isatty(fileno(stream)) != 0), start_(Clock::now()) {
+bool ReportsOn(std::FILE* stream, bool quiet) { return !quiet && isatty(fileno(stream)) != 0; }
+
+std::string SummaryLine(std::int64_t frames, std::uint64_t bytes, std::string_view destination, double seconds) {
+  std::string size;
+  if (static_cast<double>(bytes) < kBytesPerKilobyte) {
+    size = Printed("%llu byte%s", static_cast<unsigned long long>(bytes), bytes == 1 ? "" : "s");
+  } else {
+    double amount = static_cast<double>(bytes) / kBytesPerKilobyte;
+    const char* const* unit = std::begin(kByteUnits);
+    for (; amount >= kBytesPerKilobyte && unit + 1 != std::end(kByteUnits); ++unit) amount /= kBytesPerKilobyte;
+    size = Printed("%.1f %s", amount, *unit);
+  }
+  return std::string(kProgramName) + ": " + Printed("%lld frame%s, ", static_cast<long long>(frames),
+                                                    frames == 1 ? "" : "s") +
+         size + " to " + std::string(destination) + Printed(" in %.1f s", seconds);
+}
+
+ProgressBar::ProgressBar(std::int64_t total, std::FILE* stream, bool shown)
+    : total_(total), stream_(stream), shown_(shown), start_(Clock::now()) {
   if (shown_) {
     Draw(0);
   }
@@ -75,13 +96,7 @@ void ProgressBar::Update(std::int64_t done) {
   }
 }
 
-int ProgressBar::Columns() const {
-  winsize size{};
-  if (ioctl(fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kFallbackColumns;
-}
+int ProgressBar::Columns() const { return TerminalColumns(fileno(stream_)).value_or(kDefaultColumns); }
 
 void ProgressBar::Draw(std::int64_t done) {
   lastDrawn_ = Clock::now();

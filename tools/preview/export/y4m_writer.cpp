@@ -105,9 +105,9 @@ YuvSample RgbToYuv(std::uint32_t rgb) {
   return {Luma(c), BlueDifference(c), RedDifference(c)};
 }
 
-std::string Y4mHeader(FrameSize size, std::int32_t fps) {
-  return "YUV4MPEG2 W" + std::to_string(size.width) + " H" + std::to_string(size.height) + " F" + std::to_string(fps) +
-         ":1 Ip A1:1 C420jpeg\n";
+std::string Y4mHeader(FrameSize size, host::FrameRate fps) {
+  return "YUV4MPEG2 W" + std::to_string(size.width) + " H" + std::to_string(size.height) + " F" +
+         std::to_string(fps.Numerator()) + ":" + std::to_string(fps.Denominator()) + " Ip A1:1 C420jpeg\n";
 }
 
 std::size_t Yuv420Bytes(FrameSize size) {
@@ -181,7 +181,7 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
   }
 }
 
-Y4mWriter::Y4mWriter(FrameSize size, std::int32_t fps) : stream_(stdout), name_("standard output"), size_(size) {
+Y4mWriter::Y4mWriter(FrameSize size, host::FrameRate fps) : stream_(stdout), name_("standard output"), size_(size) {
   if (isatty(fileno(stdout)) != 0) {
     throw ExitError(kExitBadInput,
                     "--out - writes a Y4M video stream, and standard output is a terminal; pipe it "
@@ -191,7 +191,7 @@ Y4mWriter::Y4mWriter(FrameSize size, std::int32_t fps) : stream_(stdout), name_(
   Put(header.data(), header.size());
 }
 
-Y4mWriter::Y4mWriter(OutputFile& file, FrameSize size, std::int32_t fps)
+Y4mWriter::Y4mWriter(OutputFile& file, FrameSize size, host::FrameRate fps)
     : stream_(file.Stream()), name_("'" + file.Path().string() + "'"), size_(size) {
   const std::string header = Y4mHeader(size, fps);
   Put(header.data(), header.size());
@@ -201,6 +201,7 @@ void Y4mWriter::Put(const void* bytes, std::size_t length) {
   if (std::fwrite(bytes, 1, length, stream_) != length) {
     throw ExitError(kExitBadInput, "cannot write to " + name_ + ": " + std::strerror(errno));
   }
+  CountWritten(length);
 }
 
 void Y4mWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_rate.h"
 #include "tools/preview/base/frame_size.h"
 #include "tools/preview/export/export_sink.h"
 #include "tools/preview/output/output_file.h"
@@ -26,7 +27,9 @@ struct YuvSample {
 // One 0x00RRGGBB colour in BT.601 studio range: Y 16..235, U and V 16..240.
 YuvSample RgbToYuv(std::uint32_t rgb);
 
-std::string Y4mHeader(FrameSize size, std::int32_t fps);
+// The stream's header: size, the exact rate as a fraction (F30000:1001), progressive, square
+// pixels, 4:2:0 with centred chroma.
+std::string Y4mHeader(FrameSize size, host::FrameRate fps);
 
 // The bytes of one frame's three planes.
 std::size_t Yuv420Bytes(FrameSize size);
@@ -39,9 +42,9 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
 class Y4mWriter final : public ExportSink {
  public:
   // To standard output; throws ExitError when that is a terminal.
-  Y4mWriter(FrameSize size, std::int32_t fps);
+  Y4mWriter(FrameSize size, host::FrameRate fps);
   // Into `file`, which the run puts in place.
-  Y4mWriter(OutputFile& file, FrameSize size, std::int32_t fps);
+  Y4mWriter(OutputFile& file, FrameSize size, host::FrameRate fps);
 
   // "FRAME" and the planes.
   void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;

@@ -28,10 +28,16 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   throw ExitError(kExitBadInput, "'" + target + "' exists already; add --force to replace it");
 }
 
-// The folder must exist, be a folder, and take new names.
+// The folder must exist, be a folder, and take new names. A missing one is not made: a file's
+// folder that is not there is more often a slip of the typing than a wish (a frame folder, which
+// holds nothing but the run's frames, is made instead), and the message names it.
 void CheckWritableFolder(const std::filesystem::path& folder, const std::string& target) {
   struct stat status {};
   if (stat(folder.c_str(), &status) != 0) {
+    if (errno == ENOENT) {
+      throw ExitError(kExitBadInput, "cannot write '" + target + "': there is no folder '" + folder.string() +
+                                         "' (make it first; only a folder of PNG frames is made when missing)");
+    }
     Refuse(target, errno);
   }
   if (!S_ISDIR(status.st_mode)) {
