@@ -15,15 +15,17 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr double kNearest = 0.5;
 constexpr int kMantissaBits = std::numeric_limits<double>::digits;  // 53
 constexpr std::int64_t kLastFrame = std::numeric_limits<std::int64_t>::max();
-// Rates of OfDouble stay below 2^62 frames a second, so that their numerators fit.
-constexpr int kLargestRateExponent = 62;
 
-// Terms up to 2^53 convert to doubles exactly, so that the rate of an exact decimal is, as a
-// double, the very double the text reads as.
+// Terms up to 2^53 convert to doubles exactly, so that a rate's double is the division rounded
+// once: for a decimal, the very double its text reads as.
 constexpr std::int64_t kLargestExactTerm = std::int64_t{1} << kMantissaBits;
 constexpr int kLargestPowerOfTen = 18;  // 10^18 fits 64 bits
 constexpr std::int64_t kDecimalBase = 10;
 constexpr char kFractionBars[] = "/:";
+constexpr char kExponentMarks[] = "eE";
+constexpr char kDigits[] = "0123456789";
+constexpr std::size_t kSignificantDigits = 15;  // all that a double holds of a decimal
+constexpr char kFirstDigitRoundingUp = '5';
 
 template <typename Number>
 std::optional<Number> WholeNumber(std::string_view digits) {
@@ -70,45 +72,45 @@ std::optional<FrameRate> FractionRate(std::string_view text, std::size_t bar) {
   return ExactRate(*numerator, *denominator);
 }
 
-// A decimal as the C++ library reads one ("29.97", "2.5e1"), within the range as a double reads
-// it. Its exact value when its digits and exponent allow, else the double's.
+// A decimal: digits with an optional point and an optional exponent ("29.97", "25.", ".5",
+// "2.5e1", "2997E-2"), read the same in every locale, and exactly. Digits past the fifteenth
+// significant one are rounded off, as a double would: so the terms stay within 2^53, and the
+// rate's double is the double the text reads as.
 std::optional<FrameRate> DecimalRate(std::string_view text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || !(value >= kLowestFrameRate.PerSecond()) ||
-      !(value <= kHighestFrameRate.PerSecond())) {
-    return std::nullopt;  // NaN fails both comparisons; infinities and signs fall outside
-  }
-  // What is left is digits, an optional point and digits, and an optional exponent.
-  const std::size_t exponentAt = text.find_first_of("eE");
-  std::string_view mantissa = text.substr(0, exponentAt);
+  const std::size_t exponentAt = text.find_first_of(kExponentMarks);
+  const std::string_view mantissa = text.substr(0, exponentAt);
   std::int64_t exponent = 0;
   if (exponentAt != std::string_view::npos) {
     std::string_view exponentText = text.substr(exponentAt + 1);
     const bool negative = exponentText.starts_with('-');
     if (negative || exponentText.starts_with('+')) exponentText.remove_prefix(1);
-    const auto magnitude = WholeNumber<std::int64_t>(exponentText);
-    if (!magnitude) return FrameRate::OfDouble(value);  // an exponent beyond 64 bits
-    exponent = negative ? -*magnitude : *magnitude;
+    const auto magnitude = WholeNumber<std::int32_t>(exponentText);
+    if (!magnitude) return std::nullopt;  // none, or far beyond any rate in range
+    exponent = negative ? -std::int64_t{*magnitude} : *magnitude;
   }
-  std::string digits;
   const std::size_t point = mantissa.find('.');
+  std::string digits(mantissa.substr(0, point));
   if (point != std::string_view::npos) {
-    exponent -= static_cast<std::int64_t>(mantissa.size() - point - 1);
-    digits = std::string(mantissa.substr(0, point)) + std::string(mantissa.substr(point + 1));
-  } else {
-    digits = std::string(mantissa);
+    const std::string_view fraction = mantissa.substr(point + 1);
+    digits += fraction;
+    exponent -= static_cast<std::int64_t>(fraction.size());
   }
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-  const auto significand = digits.size() <= kLargestPowerOfTen ? WholeNumber<std::int64_t>(digits) : std::nullopt;
+  if (digits.empty() || digits.find_first_not_of(kDigits) != std::string::npos) return std::nullopt;
+  digits.erase(0, digits.find_first_not_of('0'));  // all zeros leave nothing: no rate
+  bool roundUp = false;
+  if (digits.size() > kSignificantDigits) {
+    roundUp = digits[kSignificantDigits] >= kFirstDigitRoundingUp;
+    exponent += static_cast<std::int64_t>(digits.size() - kSignificantDigits);
+    digits.resize(kSignificantDigits);
+  }
+  const auto significand = WholeNumber<std::uint64_t>(digits);
   const auto scale = PowerOfTen(exponent < 0 ? -exponent : exponent);
-  if (!significand || !scale) return FrameRate::OfDouble(value);
+  if (!significand || !scale) return std::nullopt;  // zero, or a power of ten past any rate in range
   const auto power = static_cast<std::uint64_t>(*scale);
-  const Wide numerator = Wide(static_cast<std::uint64_t>(*significand)) * (exponent > 0 ? power : 1u);
+  const Wide numerator = Wide(*significand + (roundUp ? 1u : 0u)) * (exponent > 0 ? power : 1u);
   const Wide denominator = exponent < 0 ? power : 1u;
-  if (const auto exact = ExactRate(numerator, denominator)) return exact;
-  return FrameRate::OfDouble(value);
+  if (!IsWithinRange(numerator, denominator)) return std::nullopt;
+  return ExactRate(numerator, denominator);
 }
 
 }  // namespace
@@ -116,22 +118,6 @@ std::optional<FrameRate> DecimalRate(std::string_view text) {
 std::optional<FrameRate> ParseFrameRate(std::string_view text) {
   const std::size_t bar = text.find_first_of(kFractionBars);
   return bar == std::string_view::npos ? DecimalRate(text) : FractionRate(text, bar);
-}
-
-FrameRate FrameRate::OfDouble(double perSecond) {
-  if (!(perSecond >= 1.0)) return FrameRate(1);
-  perSecond = std::fmin(perSecond, std::ldexp(1.0, kLargestRateExponent));
-  int exponent = 0;
-  const double fraction = std::frexp(perSecond, &exponent);  // perSecond = fraction x 2^exponent
-  auto numerator = static_cast<std::int64_t>(std::ldexp(fraction, kMantissaBits));
-  // perSecond = numerator x 2^(exponent - 53), with 1 <= exponent <= 63.
-  int shift = kMantissaBits - exponent;
-  while (shift > 0 && numerator % 2 == 0) {
-    numerator /= 2;
-    --shift;
-  }
-  if (shift < 0) return FrameRate(numerator << -shift);
-  return FrameRate(numerator, std::int64_t{1} << shift);
 }
 
 std::int64_t FrameRate::FrameAtFrameOf(std::int64_t frame, FrameRate clock) const {

@@ -17,13 +17,9 @@ class FrameRate {
   constexpr explicit FrameRate(std::int64_t numerator, std::int64_t denominator = 1)
       : numerator_(numerator < 1 ? 1 : numerator), denominator_(denominator < 1 ? 1 : denominator) {}
 
-  // The exact value of a rate given in floating point (a host's text read as a double), at least
-  // 1; the value as a fraction whose denominator is a power of two.
-  static FrameRate OfDouble(double perSecond);
-
   constexpr std::int64_t Numerator() const { return numerator_; }
   constexpr std::int64_t Denominator() const { return denominator_; }
-  // The rate rounded to the nearest double (exact for whole rates and for OfDouble's).
+  // The rate rounded to the nearest double (exact for whole rates).
   double PerSecond() const { return static_cast<double>(numerator_) / static_cast<double>(denominator_); }
 
   // The frame on show when frame `frame` (from 0) of a timeline at `clock` starts:

@@ -3,7 +3,7 @@
 # renders five seconds of the effect into vek.gif in the current folder, seed 10, orange on
 # black with old frames fading. Given options, it runs vek-preview with those instead, e.g.
 #   bash scripts/run.sh --window
-#   bash scripts/run.sh --seed 7 --size 1920x1080 --out - | ffmpeg -i - vek.mp4
+#   bash scripts/run.sh --seed 7 --size 1920x1080 --quiet --out - | ffmpeg -y -i - vek-seed7.mp4
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 

@@ -81,8 +81,8 @@ export class Engine {
     return { numerator: this.exports.host_rate_numerator(), denominator: this.exports.host_rate_denominator() };
   }
 
-  // The colour a text names, as every front end reads colours (#RRGGBB, RRGGBB or 0xRRGGBB):
-  // 0x00RRGGBB, or null when it names none.
+  // The colour a text names, as every front end reads colours (RRGGBB, #RRGGBB, #RGB, 0xRRGGBB or
+  // a colour name as ffmpeg takes them): 0x00RRGGBB, or null when it names none.
   parseColor(text) {
     const bytes = new TextEncoder().encode(text);
     if (bytes.length > this.textRoom) return null;

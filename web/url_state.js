@@ -39,8 +39,8 @@ function parameters({ minSpeed, maxSpeed, maxSide, parseColor }) {
   return {
     seed: { field: 'seed', parse: (text) => parseWholeNumber(text, MAX_SEED), expect: `a whole number from 0 to ${MAX_SEED}` },
     speed: { field: 'speed', parse: speedBetween, expect: `a whole number from ${minSpeed} to ${maxSpeed}` },
-    color: { field: 'color', parse: parseColor, expect: 'a colour RRGGBB (or #RRGGBB, 0xRRGGBB)' },
-    bg: { field: 'background', parse: parseColor, expect: 'a colour RRGGBB (or #RRGGBB, 0xRRGGBB)' },
+    color: { field: 'color', parse: parseColor, expect: 'a colour RRGGBB (or #RRGGBB, #RGB, 0xRRGGBB, a name like orange)' },
+    bg: { field: 'background', parse: parseColor, expect: 'a colour RRGGBB (or #RRGGBB, #RGB, 0xRRGGBB, a name like orange)' },
     fade: { field: 'fade', parse: parseFlag, expect: '0 or 1' },
     size: { field: 'size', parse: (text) => parseSize(text, maxSide), expect: `WxH, each side from 1 to ${maxSide}` },
     enabled: { field: 'enabled', parse: parseFlag, expect: '0 or 1' },

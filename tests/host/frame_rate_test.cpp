@@ -47,40 +47,26 @@ TEST(FrameRate, TheFrameAtAFrameOfAnotherClockIsTheNearestHalvesUpExactly) {
 TEST(FrameRate, TheFrameAtATimeIsTheNearestOneWithinTheTimeline) {
   struct Case {
     double seconds;
-    double rate;
+    FrameRate rate;
     std::int64_t frame;
   };
-  const Case cases[] = {{0.0, 60.0, 0},
-                        {1.0, 60.0, 60},
-                        {1.0 / 30, 60.0, 2},
-                        {0.033, 60.0, 2},  // 1/30 s rounded down to milliseconds
-                        {0.034, 60.0, 2},
-                        {2.4, 25.0, 60},
-                        {1.0 / 120, 60.0, 1},  // half way: the later frame
-                        {2.0, 29.97, 60},
-                        {-0.001, 60.0, 0},
-                        {-1e300, 60.0, 0},
-                        {std::nan(""), 60.0, 0},
-                        {-kInfinity, 60.0, 0},
-                        {kInfinity, 60.0, kLastHostFrame},
-                        {1e300, 1000.0, kLastHostFrame},
-                        {3600.0, 60.0, 216000}};
+  const Case cases[] = {{0.0, FrameRate(60), 0},
+                        {1.0, FrameRate(60), 60},
+                        {1.0 / 30, FrameRate(60), 2},
+                        {0.033, FrameRate(60), 2},  // 1/30 s rounded down to milliseconds
+                        {0.034, FrameRate(60), 2},
+                        {2.4, FrameRate(25), 60},
+                        {1.0 / 120, FrameRate(60), 1},  // half way: the later frame
+                        {2.0, FrameRate(2997, 100), 60},
+                        {-0.001, FrameRate(60), 0},
+                        {-1e300, FrameRate(60), 0},
+                        {std::nan(""), FrameRate(60), 0},
+                        {-kInfinity, FrameRate(60), 0},
+                        {kInfinity, FrameRate(60), kLastHostFrame},
+                        {1e300, FrameRate(1000), kLastHostFrame},
+                        {3600.0, FrameRate(60), 216000}};
   for (const Case& c : cases) {
-    EXPECT_EQ(FrameRate::OfDouble(c.rate).FrameAtSeconds(c.seconds, kLastHostFrame), c.frame)
-        << c.seconds << " s at " << c.rate;
-  }
-}
-
-TEST(FrameRate, OfDoubleHoldsTheDoubleExactly) {
-  for (const double rate : {1.0, 23.976, 24.0, 25.0, 29.97, 30.0, 59.94, 60.0, 1000.0, 1.0 + 1e-15, 999.9999999}) {
-    const FrameRate exact = FrameRate::OfDouble(rate);
-    EXPECT_EQ(exact.PerSecond(), rate) << rate;
-    EXPECT_EQ(exact.Denominator() & (exact.Denominator() - 1), 0) << rate << ": a power of two";
-  }
-  EXPECT_EQ(FrameRate::OfDouble(60.0), FrameRate(60));
-  EXPECT_EQ(FrameRate::OfDouble(29.5), FrameRate(59, 2));
-  for (const double below : {0.5, 0.0, -3.0, std::nan("")}) {
-    EXPECT_EQ(FrameRate::OfDouble(below), FrameRate(1)) << below;
+    EXPECT_EQ(c.rate.FrameAtSeconds(c.seconds, kLastHostFrame), c.frame) << c.seconds << " s at " << c.rate.PerSecond();
   }
 }
 
@@ -107,8 +93,11 @@ TEST(ParseFrameRate, TakesWholeNumbersDecimalsAndFractionsExactlyFromOneToAThous
       {"120/2", FrameRate(60)},
       {"1000/1", FrameRate(1000)},
       {"1/1", FrameRate(1)},
-      // More digits than 64 bits hold: the double they read as, as before.
-      {"29.970000000000000000001", FrameRate::OfDouble(29.97)},
+      // Digits past the fifteenth significant one, rounded off as a double would.
+      {"29.970000000000000000001", FrameRate(2997, 100)},
+      {"29.97000000000005", FrameRate(299700000000001, 10000000000000)},
+      {"0.9999999999999999", FrameRate(1)},
+      {"1000.0000000000001", FrameRate(1000)},
       // Outside 1..1000, or no rate.
       {"0.999", std::nullopt},
       {"1000.001", std::nullopt},

@@ -71,3 +71,46 @@ test('entered speeds: 1 to 19 taken, anything else ignored', () => {
   }
   assert.equal(vek.get_speed(), 19);
 });
+
+// The colour texts every front end shares (tests/support/colour_texts.tsv, which vek-preview and
+// ffmpeg's frei0r are held against natively): each names its colour through the module's
+// parse_color, and the effect seeded 10 draws the same pixels in it as in any other, as
+// vek-preview draws them.
+test('each shared colour text is its colour, and the effect draws in it', () => {
+  const cases = fs
+    .readFileSync(process.env.VEK_COLOUR_TEXTS, 'utf8')
+    .split('\n')
+    .filter((line) => line !== '' && !line.startsWith('# '))
+    .map((line) => line.split('\t'));
+  assert.ok(cases.length >= 10);
+  const parse = (text) => {
+    const bytes = new TextEncoder().encode(text);
+    new Uint8Array(vek.memory.buffer, vek.text_bytes(), bytes.length).set(bytes);
+    return vek.parse_color(bytes.length);
+  };
+  const [width, height] = [64, 48];
+  let drawnBefore;
+  for (const [text, rgbHex] of cases) {
+    const rgb = parseInt(rgbHex, 16);
+    assert.equal(parse(text), rgb, text);
+    assert.equal(vek.restart(10, 0), 1);
+    assert.equal(vek.resize(width, height), 1);
+    vek.set_color(parse(text));
+    vek.prepare_frame();
+    vek.render_frame();
+    const pixels = new Uint8Array(vek.memory.buffer, vek.canvas_pixels(), width * height * 4);
+    const drawn = new Set();
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      const pixel = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+      if (pixel !== 0) {
+        drawn.add(pixel);
+        count += 1;
+      }
+    }
+    assert.deepEqual([...drawn], [rgb], text);
+    if (drawnBefore !== undefined) assert.equal(count, drawnBefore, `${text}: the same pixels`);
+    drawnBefore = count;
+  }
+  assert.equal(parse('reddish'), -1);
+});

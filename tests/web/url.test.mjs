@@ -167,12 +167,12 @@ test('bad parameters show a message and fall back to their defaults, each on its
 });
 
 test('several bad parameters get a line each; good ones beside them still apply', async () => {
-  const page = await session.load('?seed=9&speed=99&color=red&size=10x0&fade=1&bogus=1&frame=2');
+  const page = await session.load('?seed=9&speed=99&color=reddish&size=10x0&fade=1&bogus=1&frame=2');
   await waitForStill(page, 2);
   const lines = (await page.textContent('#message')).split('\n');
   assert.equal(lines.length, 4, lines.join('\n'));
   assert.ok(lines.some((line) => line.startsWith('speed=99 ')));
-  assert.ok(lines.some((line) => line.startsWith('color=red ')));
+  assert.ok(lines.some((line) => line.startsWith('color=reddish ')));
   assert.ok(lines.some((line) => line.startsWith('size=10x0 ')));
   assert.ok(lines.some((line) => line.includes('"bogus"')));
   const values = await controlValues(page);

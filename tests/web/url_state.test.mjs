@@ -65,16 +65,20 @@ test('speeds are the effect\'s own (1 to 19), sides at most the module\'s larges
   }
 });
 
-test('colours are the host layer\'s colour text: RRGGBB, #RRGGBB or 0xRRGGBB', () => {
+test('colours are the host layer\'s colour text: RRGGBB, #RRGGBB, #RGB, 0xRRGGBB or a colour name', () => {
   for (const [text, color] of [
     ['ff8000', 0xff8000],
     ['FFa500', 0xffa500],
     ['#102030', 0x102030],
     ['0x00ff00', 0x00ff00],
     ['0X00FF00', 0x00ff00],
+    ['#f80', 0xff8800],
+    ['orange', 0xffa500],
+    ['Navy', 0x000080],
+    ['red', 0xff0000],
     ['fff', undefined],
     ['#ff00', undefined],
-    ['red', undefined],
+    ['reddish', undefined],
     ['ff80001', undefined],
     [' ff8000', undefined],
     ['ff8000'.repeat(20), undefined],

@@ -90,11 +90,11 @@ grep -q "frame saved to 'vek-frame-1.png'" view.log || fail "no word of the save
 # so each look is repeated (for up to ten seconds) until the window shows what is expected.
 picture_area() { convert "$1" -trim -format '%wx%h%X%Y' info:; }
 pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-until_shown() {  # FILE CHECK WHAT: takes shots into FILE until CHECK succeeds, else fails with WHAT
-  local file=$1 check=$2 what=$3
+until_shown() {  # FILE CHECK WHAT [OF]: shots of the window (or OF, say root) into FILE until CHECK succeeds, else fails with WHAT
+  local file=$1 check=$2 what=$3 of=${4:-$window}
   for _ in $(seq 1 50); do
     sleep 0.2
-    import -window "$window" "$file"
+    import -window "$of" "$file"
     "$check" && return 0
   done
   fail "$what"
@@ -138,16 +138,7 @@ xdotool key F11
 title_has 'paused  full screen'
 eventually covers_screen || fail "F11 left the window at $(geometry), not over the screen"
 fills_screen() { [ "$(picture_area full.png)" = '1280x960+0+32' ]; }
-until_shown_root() {  # FILE CHECK WHAT: as until_shown, of the whole screen
-  local file=$1 check=$2 what=$3
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    import -window root "$file"
-    "$check" && return 0
-  done
-  fail "$what"
-}
-until_shown_root full.png fills_screen "in full screen the picture was $(picture_area full.png), not 1280x960+0+32"
+until_shown full.png fills_screen "in full screen the picture was $(picture_area full.png), not 1280x960+0+32" root
 xdotool key F11
 windowed() { ! shows 'full screen'; }
 eventually windowed || fail "F11 again did not leave full screen"
@@ -175,8 +166,9 @@ windowed=$(geometry)
 xdotool key F11
 title_has 'paused  full screen'
 eventually covers_screen || fail "under IceWM F11 left the window at $(geometry), not over the screen"
-until_shown_root managed-full.png fills_screen \
-  "under IceWM the full-screen picture was $(picture_area managed-full.png), not 1280x960+0+32"
+rm -f full.png
+until_shown full.png fills_screen \
+  "under IceWM the full-screen picture was $(picture_area full.png), not 1280x960+0+32" root
 xdotool key F11
 eventually windowed || fail "under IceWM F11 again did not leave full screen"
 eventually back_in_place || fail "under IceWM F11 again left the window at $(geometry), not at $windowed"

@@ -151,8 +151,8 @@ TEST(ParseCommandLine, RatesAreWholeDecimalOrFractionalAndColoursTakeEveryForm) 
   EXPECT_TRUE(options.quiet);
   // Terms beyond 32 bits, which a Y4M header cannot carry.
   std::string err;
-  EXPECT_FALSE(Parse({"--fps", "29.970000000000000000001", "--out", "a.gif"}, &err).options);
-  EXPECT_NE(err.find("--fps: '29.970000000000000000001' is not a frame rate"), std::string::npos) << err;
+  EXPECT_FALSE(Parse({"--fps", "29.9700000000001", "--out", "a.gif"}, &err).options);
+  EXPECT_NE(err.find("--fps: '29.9700000000001' is not a frame rate"), std::string::npos) << err;
 }
 
 TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
