@@ -54,6 +54,20 @@ std::vector<std::uint32_t> FrameOf(const std::vector<std::size_t>& stores, const
   return frame;
 }
 
+// The stores of the drawing pass's PlotRecursive(x, y) with the words already in the state and the
+// budget as given, which the call leaves as it found it.
+std::vector<std::size_t> StoresOfOneCall(FractalState& state, std::int16_t x, std::int16_t y, std::int32_t budget) {
+  std::int32_t passBudget = budget;
+  DrawPass pass(passBudget);
+  pass.drawState = &state;
+  pass.halfX = Wrap16(state.halfWidth);
+  pass.halfY = Wrap16(state.halfHeight);
+  RecordingSink sink;
+  pass.PlotRecursive(sink, x, y);
+  EXPECT_EQ(passBudget, budget);
+  return sink.stores;
+}
+
 TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesItsFrames) {
   struct Size {
     std::int32_t width, height;
@@ -152,15 +166,7 @@ TEST_F(EveryLaneIsa, PlotRecursiveStoresWhatTheReferenceStoresForArbitraryWords)
     const std::vector<std::size_t> expected = Sorted(reference.PlotRecursive(state, x, y, budget));
     for (const LaneIsa isa : isas) {
       LimitLaneIsa(isa);
-      std::int32_t passBudget = budget;
-      DrawPass pass(passBudget);
-      pass.drawState = &state;
-      pass.halfX = Wrap16(state.halfWidth);
-      pass.halfY = Wrap16(state.halfHeight);
-      RecordingSink sink;
-      pass.PlotRecursive(sink, x, y);
-      ASSERT_EQ(Sorted(sink.stores), expected) << LaneIsaName(isa) << " case " << c;
-      ASSERT_EQ(passBudget, budget);
+      ASSERT_EQ(Sorted(StoresOfOneCall(state, x, y, budget)), expected) << LaneIsaName(isa) << " case " << c;
     }
   }
 }
@@ -206,14 +212,7 @@ TEST_F(EveryLaneIsa, StepsAcrossTheSixteenBitWrapAreWholeDifferences) {
       ASSERT_EQ(reference.PlotRecursive(state, x, y, kBudget).size(), stores) << "reference, " << name;
       for (const LaneIsa isa : isas) {
         LimitLaneIsa(isa);
-        std::int32_t budget = kBudget;
-        DrawPass pass(budget);
-        pass.drawState = &state;
-        pass.halfX = Wrap16(state.halfWidth);
-        pass.halfY = Wrap16(state.halfHeight);
-        RecordingSink sink;
-        pass.PlotRecursive(sink, x, y);
-        EXPECT_EQ(sink.stores.size(), stores) << LaneIsaName(isa) << ", " << name;
+        EXPECT_EQ(StoresOfOneCall(state, x, y, kBudget).size(), stores) << LaneIsaName(isa) << ", " << name;
       }
     }
   }

@@ -13,9 +13,15 @@
 
 #include "engine/fixed_point.h"
 #include "engine/rasteriser.h"
+#include "tests/support/pixel_mapping_table.h"
 
 namespace vek::testing {
 namespace {
+
+// cos1, sin1, cos2, sin2, originXq, originYq, scale1q, scale2q.
+std::array<std::int16_t, 8> Words(const TransformRecord& r) {
+  return {r.cos1, r.sin1, r.cos2, r.sin2, r.originXq, r.originYq, r.scale1q, r.scale2q};
+}
 
 TEST(ReferenceFixedPoint, WordsTruncateTowardZeroAndWrapWithoutClamping) {
   struct Case {
@@ -46,7 +52,7 @@ TEST(ReferenceFixedPoint, WordsTruncateTowardZeroAndWrapWithoutClamping) {
   }
 }
 
-TEST(ReferenceFixedPoint, WorkedExampleWordsImagesAndPixel) {
+TEST(ReferenceFixedPoint, WorkedExampleWordsAndImages) {
   TransformRecord record{};
   record.originX = 0.5f;
   record.originY = -0.25f;
@@ -55,17 +61,9 @@ TEST(ReferenceFixedPoint, WorkedExampleWordsImagesAndPixel) {
   record.angle1 = 0.5f;
   record.angle2 = -1.0f;
   reference::ComputeWords(record);
-  EXPECT_EQ(record.originXq, 2048);
-  EXPECT_EQ(record.originYq, -1024);
-  EXPECT_EQ(record.scale1q, 3072);
-  EXPECT_EQ(record.scale2q, 1024);
-  EXPECT_EQ(record.cos1, 3594);
-  EXPECT_EQ(record.sin1, 1963);
-  EXPECT_EQ(record.cos2, 2213);
-  EXPECT_EQ(record.sin2, -3446);
+  EXPECT_EQ(Words(record), (std::array<std::int16_t, 8>{3594, 1963, 2213, -3446, 2048, -1024, 3072, 1024}));
   EXPECT_EQ(reference::MapPoint(record, 4096, 2048), (reference::Point{1954, 1668}));
   EXPECT_EQ(reference::MapPoint(record, 2048, -1024), (reference::Point{1987, -455}));
-  EXPECT_EQ(reference::PixelIndex({1954, 1668}, 319, 239, 640), 145618u);
 }
 
 TEST(ReferenceFixedPoint, ImagesWrapInsideTheMap) {
@@ -92,23 +90,16 @@ TEST(ReferenceFixedPoint, ImagesWrapInsideTheMap) {
 }
 
 TEST(ReferenceFixedPoint, PixelsOf640x480AndSteps) {
-  struct Case {
-    std::int16_t coordinate;
-    std::size_t column, row;
+  const auto pixel = [](reference::Point image) {
+    return reference::PixelIndex(image, kTableHalfX, kTableHalfY, kTableWidth);
   };
-  const Case cases[] = {{-32768, 0, 478}, {-4096, 280, 268}, {-1000, 310, 246}, {0, 319, 239},
-                        {1, 319, 239},    {4096, 358, 210},  {32767, 637, 1}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(reference::PixelIndex({c.coordinate, 0}, 319, 239, 640), c.column + 239 * 640) << c.coordinate;
-    EXPECT_EQ(reference::PixelIndex({0, c.coordinate}, 319, 239, 640), 319 + c.row * 640) << c.coordinate;
+  for (const PixelMappingRow& c : kPixelMapping640x480) {
+    EXPECT_EQ(pixel({c.coordinate, 0}), c.column + kTableHalfY * kTableWidth) << c.coordinate;
+    EXPECT_EQ(pixel({0, c.coordinate}), kTableHalfX + c.row * kTableWidth) << c.coordinate;
   }
+  EXPECT_EQ(pixel({1954, 1668}), kWorkedExamplePixel);
   for (const std::int64_t step : {-1, -16, 16, -65535, 65535}) EXPECT_TRUE(reference::IsLargeStep(step)) << step;
   for (const std::int64_t step : {0, 1, 15}) EXPECT_FALSE(reference::IsLargeStep(step)) << step;
-}
-
-// cos1, sin1, cos2, sin2, originXq, originYq, scale1q, scale2q.
-std::array<std::int16_t, 8> Words(const TransformRecord& r) {
-  return {r.cos1, r.sin1, r.cos2, r.sin2, r.originXq, r.originYq, r.scale1q, r.scale2q};
 }
 
 // Values, words and points of every kind: floats across the plane and its wrap, and of any size;
