@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every test of the project: installs what is missing, then for each build (native, sanitizers,
-# the Windows cross build whose tests run under Wine, the fuzzer, and the WebAssembly page whose
-# tests run in headless Chromium) configures, builds and runs
-# its tests, builds once without the presets as a packager would, runs scripts/run.sh as the
-# README does, and ends with the total "N passed, M failed".
+# the Windows cross build whose tests run under Wine, the fuzzer, the WebAssembly page whose
+# tests run in headless Chromium, and the aarch64 cross build whose engine and plug-in tests run
+# under qemu-user) configures, builds and runs its tests, builds once without the presets as a
+# packager would, runs scripts/run.sh as the README does, and ends with the total
+# "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -85,6 +86,7 @@ run_preset tsan
 run_preset windows
 run_preset fuzz
 run_preset web
+run_preset aarch64
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/speed.h"
+#include "host/color_cycle.h"
 #include "host/color_text.h"
 #include "host/pixel.h"
 #include "tools/preview/app/full_screen.h"
@@ -35,9 +36,6 @@ constexpr Uint32 kPausedPollMilliseconds = 20;
 // The drivers SDL falls back to when no display answers: they "show" a window nobody can see.
 constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
 constexpr double kMillisecondsPerSecond = 1000.0;
-
-// What the C key steps through: white, then a few clear hues.
-constexpr std::uint32_t kColorCycle[] = {0xFFFFFF, 0xFF8000, 0xFF2040, 0x40FF40, 0x40C0FF, 0xC060FF, 0xFFE040};
 
 enum class Command {
   kPause,
@@ -93,12 +91,6 @@ std::optional<Command> CommandForKey(SDL_Keycode key) {
     default:
       return std::nullopt;
   }
-}
-
-Color NextColor(Color current) {
-  const auto* found = std::find(std::begin(kColorCycle), std::end(kColorCycle), host::RgbOf(current));
-  const bool first = found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle);
-  return Color::FromRgb(first ? kColorCycle[0] : *(found + 1));
 }
 
 std::string Title(const FrameLoop& loop, bool paused, bool fullScreen) {
@@ -244,7 +236,7 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
       loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kNextColor:
-      loop.ChooseColor(NextColor(loop.Color()));
+      loop.ChooseColor(host::NextColor(loop.Color()));
       break;
     case Command::kToggleEnabled:
       loop.CheckEnableBox(!loop.Enabled());
