@@ -173,10 +173,9 @@ static_assert(IsSortedIgnoringCase(), "the names are searched by halves");
 std::span<const ColorName> ColorNames() { return kColorNames; }
 
 std::optional<std::uint32_t> RgbOfColorName(std::string_view name) {
-  const auto* found = std::lower_bound(std::begin(kColorNames), std::end(kColorNames), name,
-                                       [](const ColorName& entry, std::string_view wanted) {
-                                         return CompareIgnoringCase(entry.name, wanted) < 0;
-                                       });
+  const auto* found = std::lower_bound(
+      std::begin(kColorNames), std::end(kColorNames), name,
+      [](const ColorName& entry, std::string_view wanted) { return CompareIgnoringCase(entry.name, wanted) < 0; });
   if (found == std::end(kColorNames) || CompareIgnoringCase(found->name, name) != 0) return std::nullopt;
   return found->rgb;
 }

@@ -24,7 +24,6 @@ using preview::testing::ReadPng;
 using preview::testing::RunTool;
 using preview::testing::ScratchFolder;
 
-
 struct ColourText {
   std::string text;
   std::uint32_t rgb;
@@ -82,8 +81,7 @@ TEST(ColourText, EachTextDrawsTheSamePixelsInVekPreviewAndInFfmpegsFrei0r) {
       EXPECT_EQ(frei0r, std::vector<Frame>{preview}) << c.text;
     } else {
       EXPECT_NE(ffmpeg.exitCode, 0) << c.text << ": ffmpeg has no such form, and says so";
-      EXPECT_NE(ffmpeg.errors.find(c.text.substr(c.text.starts_with("#") ? 1 : 0)), std::string::npos)
-          << ffmpeg.errors;
+      EXPECT_NE(ffmpeg.errors.find(c.text.substr(c.text.starts_with("#") ? 1 : 0)), std::string::npos) << ffmpeg.errors;
     }
   }
 }

@@ -31,8 +31,8 @@ const Frame& At(const std::vector<Frame>& frames, std::int64_t index) {
 // vek-preview's frames of seed 10 with these options.
 std::vector<Frame> PreviewFrames(std::int64_t count, std::vector<std::string> options) {
   const ScratchFolder folder;
-  std::vector<std::string> arguments = {"--seed", "10", "--size", kFrameSize, "--frames", std::to_string(count),
-                                        "--out", "%d.png"};
+  std::vector<std::string> arguments = {"--seed", "10",    "--size", kFrameSize, "--frames", std::to_string(count),
+                                        "--out",  "%d.png"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   const auto run = RunTool(arguments, folder.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -75,7 +75,8 @@ TEST(Rate, AtTheHostsSixtyEachFrameIsTheHostFrameOfItsTimeAsFfmpegsClockAllows) 
   for (std::int64_t k = 0; k < kFrames; ++k) {
     const std::int64_t exact = host::kHostFrameRate.FrameAtFrameOf(k, kNtsc);
     const std::int64_t milliseconds = kMilliseconds.FrameAtFrameOf(k, kNtsc);
-    const std::int64_t ofMilliseconds = host::kHostFrameRate.FrameAtSeconds(static_cast<double>(milliseconds) / kMilliseconds.PerSecond(), hostFrames);
+    const std::int64_t ofMilliseconds =
+        host::kHostFrameRate.FrameAtSeconds(static_cast<double>(milliseconds) / kMilliseconds.PerSecond(), hostFrames);
     ASSERT_EQ(At(preview, k), At(host, exact)) << "frame " << k << " is host frame " << exact;
     ASSERT_EQ(At(ffmpeg, k), At(host, ofMilliseconds)) << "ffmpeg's frame " << k << " at " << milliseconds << " ms";
     if (exact == ofMilliseconds) {

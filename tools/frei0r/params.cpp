@@ -16,10 +16,10 @@ constexpr int kSourceParamCount = 7;
 constexpr int kSourceHostRateParam = 6;
 constexpr int kFilterHostRateParam = 4;
 
-constexpr f0r_param_info_t kHostRateInfo = {
-    "host_rate", F0R_PARAM_STRING,
-    "The host's frames a second, 1 to 1000, whole, decimal or a fraction like 30000/1001 (default 60): the morph moves one step per host frame, and "
-    "the time each frame is asked for picks the host frame nearest to it"};
+constexpr f0r_param_info_t kHostRateInfo = {"host_rate", F0R_PARAM_STRING,
+                                            "The host's frames a second, 1 to 1000, whole, decimal or a fraction like "
+                                            "30000/1001 (default 60): the morph moves one step per host frame, and "
+                                            "the time each frame is asked for picks the host frame nearest to it"};
 
 constexpr std::array<f0r_param_info_t, kSourceParamCount> kSourceParamInfo = {{
     {"color", F0R_PARAM_COLOR, "The fractal's colour"},

@@ -25,7 +25,9 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"size zero", {"--size", "0x480", "--out", "a.gif"}, "--size: '0x480' is not a frame size"},
       {"size too large", {"--size", "9000x10", "--out", "a.gif"}, "each from 1 to 8192"},
       {"colour by no name", {"--color", "reddish", "--out", "a.gif"}, "--color: 'reddish' is not a colour"},
-      {"colour too short", {"--color", "#FF800", "--out", "a.gif"}, "give #RRGGBB, RRGGBB, #RGB, 0xRRGGBB or a colour name"},
+      {"colour too short",
+       {"--color", "#FF800", "--out", "a.gif"},
+       "give #RRGGBB, RRGGBB, #RGB, 0xRRGGBB or a colour name"},
       {"background not hex", {"--background", "0xGG0000", "--out", "a.gif"}, "--background: '0xGG0000'"},
       {"speed zero", {"--speed", "0", "--out", "a.gif"}, "--speed: '0' is not a speed"},
       {"speed twenty", {"--speed", "20", "--out", "a.gif"}, "from 1 to 19"},
@@ -33,7 +35,9 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"seed negative", {"--seed=-1", "--out", "a.gif"}, "--seed: '-1' is not a seed"},
       {"frames zero", {"--frames", "0", "--out", "a.gif"}, "--frames: '0' is not a frame count"},
       {"seconds negative", {"--seconds=-2", "--out", "a.gif"}, "--seconds: '-2' is not a length"},
-      {"frames and seconds", {"--frames", "3", "--seconds", "1", "--out", "a.gif"}, "give --frames or --seconds, not both"},
+      {"frames and seconds",
+       {"--frames", "3", "--seconds", "1", "--out", "a.gif"},
+       "give --frames or --seconds, not both"},
       {"fps zero", {"--fps", "0", "--out", "a.gif"}, "--fps: '0' is not a frame rate"},
       {"threads zero", {"--threads", "0", "--out", "a.gif"}, "--threads: '0' is not a thread count"},
       {"threads too many", {"--threads", "257", "--out", "a.gif"}, "from 1 to 256"},
@@ -53,7 +57,9 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
        {"--settings", "none.bin", "--out", "a.gif"},
        "cannot read settings file 'none.bin': No such file or directory"},
       {"settings folder", {"--settings", ".", "--out", "a.gif"}, "it is a directory"},
-      {"output folder missing", {"--out", "no/such/folder/a.gif"}, "cannot write 'no/such/folder/a.gif': there is no folder 'no/such/folder'"},
+      {"output folder missing",
+       {"--out", "no/such/folder/a.gif"},
+       "cannot write 'no/such/folder/a.gif': there is no folder 'no/such/folder'"},
       {"save-settings folder missing",
        {"--save-settings", "no/such/s.bin", "--frames", "1", "--out", "a.gif"},
        "cannot write 'no/such/s.bin'"},
@@ -85,7 +91,8 @@ TEST(CommandLine, MistakesOfShapeAreToldWithWhatWasMeant) {
       {{"--bogus", "--out", "a.gif"}, "unknown option --bogus"},
       {{"-y", "--out", "a.gif"}, "unknown option -y"},
       {{"a.gif"}, "'a.gif' is not an option; to export to it, give --out a.gif"},
-      {{"--seed", "7", "frames/%04d.png"}, "'frames/%04d.png' is not an option; to export to it, give --out frames/%04d.png"},
+      {{"--seed", "7", "frames/%04d.png"},
+       "'frames/%04d.png' is not an option; to export to it, give --out frames/%04d.png"},
       {{"-"}, "'-' is not an option; to export to it, give --out -"},
       {{"7", "--out", "a.gif"}, "'7' is not an option; a value goes after its option, like --seed 7"},
       {{"--out", "a.gif", "--out", "b.gif"}, "--out given twice; give it once"},
@@ -170,9 +177,8 @@ TEST(CommandLine, HelpShowsEachValuesShapeAndWrapsToTheTerminal) {
   const ToolResult help = RunTool({"--help"}, folder.Path());
   ASSERT_EQ(help.exitStatus, 0);
   for (const char* shown : {"--seed N ", "--size WxH ", "--seconds SECONDS ", "--fps RATE ", "--host-fps RATE ",
-                            "--color, --colour COLOUR ", "--background COLOUR ", "--settings FILE ",
-                            "--out OUTPUT ", "--quiet ", "  RATE ", "  COLOUR ", "30000/1001", "orange",
-                            "128 + N"}) {
+                            "--color, --colour COLOUR ", "--background COLOUR ", "--settings FILE ", "--out OUTPUT ",
+                            "--quiet ", "  RATE ", "  COLOUR ", "30000/1001", "orange", "128 + N"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown << " in\n" << help.out;
   }
   EXPECT_LE(WidestLine(help.out), 80u) << "not a terminal: 80 columns\n" << help.out;
@@ -182,7 +188,7 @@ TEST(CommandLine, HelpShowsEachValuesShapeAndWrapsToTheTerminal) {
     const ToolResult shown = RunTool({"--help"}, folder.Path(), Terminal::kStandardOutput, columns);
     EXPECT_LE(WidestLine(shown.out), static_cast<std::size_t>(columns)) << columns << " columns:\n" << shown.out;
     EXPECT_GT(WidestLine(shown.out), static_cast<std::size_t>(columns) * 3 / 4) << columns << " columns:\n"
-                                                                                 << shown.out;
+                                                                                << shown.out;
   }
   const ToolResult wide = RunShell("COLUMNS=120 \"$PREVIEW\" --help", folder.Path());
   EXPECT_LE(WidestLine(wide.out), 120u);
@@ -207,8 +213,7 @@ TEST(CommandLine, TheManualPageHasEveryOptionOfHelpAndTheExitStatuses) {
   }
   EXPECT_GE(options.size(), 20u) << ::testing::PrintToString(options);
   for (const std::string& name : options) {
-    EXPECT_TRUE(std::regex_search(manual.out, std::regex("(^|[ ,])" + name + "([ ,]|$)",
-                                                         std::regex::multiline)))
+    EXPECT_TRUE(std::regex_search(manual.out, std::regex("(^|[ ,])" + name + "([ ,]|$)", std::regex::multiline)))
         << name << " is not in the manual page";
   }
   for (const char* fact : {"EXIT STATUS", "128 + N", "130 for Ctrl-C", "30000/1001", "#RRGGBB, RRGGBB, #RGB"}) {
@@ -232,8 +237,9 @@ TEST(CommandLine, ExportIsQuietUnlessStandardErrorIsATerminal) {
   EXPECT_EQ(ReadFileBytes(folder / "a.gif"), ReadFileBytes(folder / "b.gif"));
   // After the bar, the summary: frames, the bytes written and the time.
   const std::string bytes = std::to_string(ReadFileBytes(folder / "b.gif").size());
-  EXPECT_TRUE(std::regex_search(shown.err, std::regex("\n" "vek-preview: 30 frames, " + bytes +
-                                                      " bytes to 'b\\.gif' in [0-9]+\\.[0-9] s\r?\n$")))
+  EXPECT_TRUE(std::regex_search(shown.err, std::regex("\n"
+                                                      "vek-preview: 30 frames, " +
+                                                      bytes + " bytes to 'b\\.gif' in [0-9]+\\.[0-9] s\r?\n$")))
       << shown.err;
 
   // --quiet: neither bar nor summary on the terminal.
@@ -256,8 +262,8 @@ TEST(CommandLine, TheSummaryCountsTheBytesOfEveryOutputKind) {
             std::string::npos)
       << frames.err;
   // Y4M of 640 x 480: a header and 3 x 460,806 bytes, 1.4 MB.
-  const ToolResult y4m = RunTool({"--seed", "5", "--frames", "3", "--out", "v.y4m"}, folder.Path(),
-                                 Terminal::kStandardError);
+  const ToolResult y4m =
+      RunTool({"--seed", "5", "--frames", "3", "--out", "v.y4m"}, folder.Path(), Terminal::kStandardError);
   ASSERT_EQ(y4m.exitStatus, 0) << y4m.err;
   EXPECT_NE(y4m.err.find("vek-preview: 3 frames, 1.4 MB to 'v.y4m' in "), std::string::npos) << y4m.err;
 }

@@ -162,9 +162,9 @@ TEST(ParseCommandLine, HelpNamesEveryOptionAndExitsCleanly) {
   EXPECT_FALSE(outcome.options);
   EXPECT_EQ(outcome.exitStatus, kExitSuccess);
   for (const char* option :
-       {"--seed", "--size", "--frames", "--seconds", "--fps", "--speed", "--color", "--colour", "--settings",
-        "--save-settings", "--background", "--fade", "--out", "--window", "--force", "--quiet", "--threads",
-        "--png-level", "--help", "--version", "Space", "ffmpeg"}) {
+       {"--seed",     "--size",          "--frames",     "--seconds", "--fps", "--speed",  "--color", "--colour",
+        "--settings", "--save-settings", "--background", "--fade",    "--out", "--window", "--force", "--quiet",
+        "--threads",  "--png-level",     "--help",       "--version", "Space", "ffmpeg"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(err.str(), "");

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/background.h"
 #include "tests/preview/support/image_files.h"
 #include "tests/preview/support/reference_frames.h"
 #include "tests/preview/support/tool_run.h"
-#include "host/background.h"
 
 namespace vek::preview::testing {
 namespace {

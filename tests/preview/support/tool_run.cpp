@@ -139,8 +139,8 @@ ToolResult Spawn(const std::vector<std::string>& argv, const std::filesystem::pa
 
 const char* ToolPath() { return VEK_PREVIEW_PATH; }
 
-ToolResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                   Terminal terminal, int columns) {
+ToolResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory, Terminal terminal,
+                   int columns) {
   std::vector<std::string> argv = {ToolPath()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return Spawn(argv, directory, terminal, columns);

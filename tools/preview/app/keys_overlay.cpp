@@ -17,10 +17,10 @@ namespace {
 // layout in columns holds in pixels.
 constexpr char kKeysFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr int kPointSizes[] = {14, 12, 10, 8};  // the largest that fits the window, or the last
-constexpr int kMargin = 8;                     // from the window's corner, and around the text
+constexpr int kMargin = 8;                      // from the window's corner, and around the text
 constexpr SDL_Color kTextColor = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr SDL_Color kBoxColor = {0x00, 0x00, 0x00, 0xB0};
-constexpr Uint32 kNoWrap = 0;    // lines break at their newlines only: the layout is done
+constexpr Uint32 kNoWrap = 0;  // lines break at their newlines only: the layout is done
 constexpr char kWidestGlyph = 'M';
 constexpr int kFewestColumns = 1;
 
@@ -61,7 +61,8 @@ bool KeysOverlay::LayOut(SDL_Renderer* renderer, int width, int height) {
     }
     const std::string text = KeysFor(std::max(room / advance, kFewestColumns));
     const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-    if (lines * TTF_FontLineSkip(font.get()) + 4 * kMargin > height && points != kPointSizes[std::size(kPointSizes) - 1]) {
+    if (lines * TTF_FontLineSkip(font.get()) + 4 * kMargin > height &&
+        points != kPointSizes[std::size(kPointSizes) - 1]) {
       continue;  // too tall for the window: a smaller size
     }
     const std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(

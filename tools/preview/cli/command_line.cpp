@@ -90,10 +90,10 @@ class OptionReader {
   void ReportParseError(const CLI::ParseError& error) {
     const std::string_view what = error.what();
     const std::string_view name = what.substr(0, what.find(':'));
+    const bool mismatch = dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr;
     for (const OptionRow& row : rows_) {
       const std::vector<std::string_view> names = SplitNames(row.names);
-      if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && row.shape != ValueShape::kFlag &&
-          std::find(names.begin(), names.end(), name) != names.end()) {
+      if (mismatch && row.shape != ValueShape::kFlag && std::find(names.begin(), names.end(), name) != names.end()) {
         Fail(NeedsAValue(row));
         return;
       }

@@ -46,8 +46,9 @@ inline constexpr char kOutputRules[] =
 inline constexpr TermText kExitStatuses[] = {
     {"0", "done"},
     {"1", "failure, such as --window without a display"},
-    {"2", "bad input (an unknown option, a malformed value, a missing or short settings file) or an output "
-          "that cannot be written"},
+    {"2",
+     "bad input (an unknown option, a malformed value, a missing or short settings file) or an output "
+     "that cannot be written"},
     {"128 + N", "stopped by signal N: 130 for Ctrl-C, 143 for kill, 129 for a closed terminal"},
 };
 
@@ -61,8 +62,9 @@ inline constexpr TermText kExamples[] = {
 
 // The manual page's words on what the environment changes.
 inline constexpr TermText kEnvironment[] = {
-    {"COLUMNS", "the width that --help and the progress bar lay their lines out for, in place of the "
-                "terminal's"},
+    {"COLUMNS",
+     "the width that --help and the progress bar lay their lines out for, in place of the "
+     "terminal's"},
     {"DISPLAY, WAYLAND_DISPLAY", "the display that --window opens on"},
 };
 

@@ -69,8 +69,8 @@ std::string Heading(std::string_view title) { return ".SH " + std::string(title)
 }  // namespace
 
 std::string ManualPage() {
-  std::string page = ".TH VEK-PREVIEW " + std::string(kSection) + " \"\" \"vek " + kVersion + "\" \"" + kManualTitle +
-                     "\"\n";
+  std::string page =
+      ".TH VEK-PREVIEW " + std::string(kSection) + " \"\" \"vek " + kVersion + "\" \"" + kManualTitle + "\"\n";
   page += Heading("NAME") + Escaped(kProgramName) + " \\- " + Escaped(kSummary) + "\n";
   page += Heading("SYNOPSIS");
   for (std::size_t i = 0; i < std::size(kUsages); ++i) {

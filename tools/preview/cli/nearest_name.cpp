@@ -20,7 +20,9 @@ int EditsAllowed(std::size_t letters) {
 }
 
 // The name without its leading dashes: what the user spelt.
-std::string_view Letters(std::string_view name) { return name.substr(std::min(name.find_first_not_of(kDashes), name.size())); }
+std::string_view Letters(std::string_view name) {
+  return name.substr(std::min(name.find_first_not_of(kDashes), name.size()));
+}
 
 }  // namespace
 

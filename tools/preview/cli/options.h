@@ -30,11 +30,11 @@ inline constexpr std::uint32_t kMaxSeed = 0xFFFFFFFF;  // any seed the host's 32
 struct PreviewOptions {
   std::optional<std::uint32_t> seed;  // none: the time in seconds, as the host seeds
   FrameSize size{kDefaultWidth, kDefaultHeight};
-  std::optional<std::int64_t> frames;  // none only for a window that runs until closed
+  std::optional<std::int64_t> frames;              // none only for a window that runs until closed
   host::FrameRate fps = host::kHostFrameRate;      // every output frame is a host frame by default
   host::FrameRate hostFps = host::kHostFrameRate;  // the host's timeline, one morph step a frame
-  std::optional<std::int32_t> speed;  // none: the effect's own (6, or the settings file's)
-  std::optional<Color> color;         // none: the effect's own
+  std::optional<std::int32_t> speed;               // none: the effect's own (6, or the settings file's)
+  std::optional<Color> color;                      // none: the effect's own
   Color background = kDefaultBackground;
   bool fade = false;
   std::optional<std::string> settingsPath;

@@ -12,7 +12,7 @@
 namespace vek::preview {
 namespace {
 
-constexpr int kMinBarWidth = 10;      // narrower than this, the bar is left out
+constexpr int kMinBarWidth = 10;  // narrower than this, the bar is left out
 constexpr int kPercent = 100;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
@@ -72,9 +72,9 @@ std::string SummaryLine(std::int64_t frames, std::uint64_t bytes, std::string_vi
     for (; amount >= kBytesPerKilobyte && unit + 1 != std::end(kByteUnits); ++unit) amount /= kBytesPerKilobyte;
     size = Printed("%.1f %s", amount, *unit);
   }
-  return std::string(kProgramName) + ": " + Printed("%lld frame%s, ", static_cast<long long>(frames),
-                                                    frames == 1 ? "" : "s") +
-         size + " to " + std::string(destination) + Printed(" in %.1f s", seconds);
+  return std::string(kProgramName) + ": " +
+         Printed("%lld frame%s, ", static_cast<long long>(frames), frames == 1 ? "" : "s") + size + " to " +
+         std::string(destination) + Printed(" in %.1f s", seconds);
 }
 
 ProgressBar::ProgressBar(std::int64_t total, std::FILE* stream, bool shown)
