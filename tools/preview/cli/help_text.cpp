@@ -9,6 +9,7 @@ namespace vek::preview {
 namespace {
 
 constexpr int kUsageIndent = 2;  // the ways of calling, below "Usage:"
+constexpr int kRulesIndent = 2;  // the rules of the outputs, under their list
 
 // A list's entries whose texts are made here, kept alive with them.
 struct OwnedList {
@@ -45,7 +46,9 @@ OwnedList ShapeList() {
 }
 
 std::string Section(std::string_view title, const std::vector<TermText>& entries, int columns) {
-  return "\n" + std::string(title) + ":\n" + LayOutList(entries, columns);
+  std::string section = "\n";
+  section.append(title).append(":\n").append(LayOutList(entries, columns));
+  return section;
 }
 
 std::vector<TermText> Entries(std::span<const TermText> entries) { return {entries.begin(), entries.end()}; }
@@ -74,11 +77,11 @@ std::string HelpText(int columns) {
     help += beside ? (i == 0 ? usage : std::string(usage.size(), ' ')) + call + "\n"
                    : WrapParagraph(call, columns, kUsageIndent);
   }
-  help += "\n" + WrapParagraph(kDescription, columns);
+  help.append("\n").append(WrapParagraph(kDescription, columns));
   help += Section("Options", OptionList().Entries(), columns);
   help += Section("Values", ShapeList().Entries(), columns);
   help += Section("Outputs (--out)", Entries(kOutputs), columns);
-  help += "\n" + WrapParagraph(kOutputRules, columns, 2);
+  help.append("\n").append(WrapParagraph(kOutputRules, columns, kRulesIndent));
   help += Section("Window keys (--window)", Entries(kWindowKeys), columns);
   help += Section("Exit status", Entries(kExitStatuses), columns);
   help += Section("Examples", Entries(kExamples), columns);

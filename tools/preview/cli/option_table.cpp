@@ -263,12 +263,15 @@ std::string ShapeMeaning(ValueShape shape) {
 }
 
 std::string OptionRow::Synopsis() const {
-  std::string synopsis(names);
-  for (std::size_t comma = synopsis.find(','); comma != std::string::npos; comma = synopsis.find(',', comma + 2)) {
-    synopsis.insert(comma + 1, " ");
+  std::string synopsis;
+  for (const char c : names) {
+    synopsis += c;
+    if (c == ',') synopsis += ' ';
   }
-  const std::string_view shapeName = ShapeName(shape);
-  return shapeName.empty() ? synopsis : synopsis + " " + std::string(shapeName);
+  if (const std::string_view shapeName = ShapeName(shape); !shapeName.empty()) {
+    synopsis.append(" ").append(shapeName);
+  }
+  return synopsis;
 }
 
 std::string Complaint(const OptionRow& row) {

@@ -32,7 +32,8 @@ std::string WrapParagraph(std::string_view text, int columns, int indent) {
     const std::size_t end = std::min(text.find(' ', start), text.size());
     const std::string_view word = text.substr(start, end - start);
     if (!line.empty() && Length(line) + 1 + Length(word) > width) finishLine();
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line += ' ';
+    line += word;
     at = end;
   }
   if (!line.empty() || wrapped.empty()) finishLine();

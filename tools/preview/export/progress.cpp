@@ -53,7 +53,7 @@ std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds, 
   if (width >= frame + kMinBarWidth) {
     const std::size_t bar = width - frame;
     const auto filled = static_cast<std::size_t>(done * static_cast<std::int64_t>(bar) / total);
-    line = "[" + std::string(filled, '#') + std::string(bar - filled, '-') + "] " + percent + facts;
+    line.append("[").append(filled, '#').append(bar - filled, '-').append("] ").append(percent).append(facts);
   } else {
     line = percent + facts;
   }

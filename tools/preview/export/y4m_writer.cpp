@@ -106,8 +106,10 @@ YuvSample RgbToYuv(std::uint32_t rgb) {
 }
 
 std::string Y4mHeader(FrameSize size, host::FrameRate fps) {
-  return "YUV4MPEG2 W" + std::to_string(size.width) + " H" + std::to_string(size.height) + " F" +
-         std::to_string(fps.Numerator()) + ":" + std::to_string(fps.Denominator()) + " Ip A1:1 C420jpeg\n";
+  std::string header = "YUV4MPEG2 W";
+  header.append(std::to_string(size.width)).append(" H").append(std::to_string(size.height));
+  header.append(" F").append(std::to_string(fps.Numerator())).append(":").append(std::to_string(fps.Denominator()));
+  return header.append(" Ip A1:1 C420jpeg\n");
 }
 
 std::size_t Yuv420Bytes(FrameSize size) {
