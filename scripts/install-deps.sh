@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/packages.txt that are not installed yet, with the
-# packages they recommend (Wine relies on several of them, as a desktop install has them).
+# packages they recommend (Wine relies on several of them, as a desktop install has them), except
+# those the list marks "no-recommends".
 # As root it uses apt directly, otherwise through sudo; without either it says what is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 missing=()
-while read -r package; do
+missing_plain=()  # the ones marked no-recommends
+missing_full=()
+while read -r package flag; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
+    if [ "$flag" = no-recommends ]; then missing_plain+=("$package"); else missing_full+=("$package"); fi
   fi
 done < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
 
@@ -16,6 +20,7 @@ done < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
 # tests' browser driver wants) keep theirs; elsewhere Debian's are installed.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   missing+=(nodejs npm)
+  missing_full+=(nodejs npm)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -35,4 +40,9 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-ar
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q >/dev/null
-"${as_root[@]}" apt-get install -y -q "${missing[@]}" >/dev/null
+if [ ${#missing_full[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get install -y -q "${missing_full[@]}" >/dev/null
+fi
+if [ ${#missing_plain[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing_plain[@]}" >/dev/null
+fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack, installs it with dpkg, and checks what a user gets: ffmpeg finds the
-# frei0r plugins without FREI0R_PATH, `man vek-preview` shows the page, and vek-preview runs from
-# the installed path. The package is removed (purged) again at the end, whatever happened.
+# frei0r plugins without FREI0R_PATH, `man vek-preview` shows the page, vek-preview runs from the
+# installed path, Kdenlive's descriptions are in its folders and the installed Shotcut adds the
+# filter. Purging the package leaves no file or folder of it behind. The package is removed
+# (purged) at the end, whatever happened.
 #
 # Usage: debian_package_test.sh BUILD_DIR VERSION WORK_DIR
 # Exit status 77 (a skip) when not root, or when a vek package is installed on the machine
@@ -63,6 +65,9 @@ remove_package() {
   echo "== dpkg --purge $package (removes it and its records)"
   dpkg_waiting --purge "$package" || echo "FAIL: could not remove $package"
 }
+# The package's paths, and those of them the machine had before (folders it shares with others).
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\.||' -e 's|/$||' | grep -v '^$' >"$work/paths"
+while read -r path; do [ ! -e "$path" ] || echo "$path"; done <"$work/paths" >"$work/paths-before"
 trap remove_package EXIT
 echo "== dpkg -i"
 dpkg_waiting -i "$deb"
@@ -95,5 +100,15 @@ test "$installed" = /usr/bin/vek-preview || { echo "FAIL: vek-preview found at '
 /usr/bin/vek-preview --seed 10 --size 32x24 --frames 2 --out "$work/frames.y4m"
 test -s "$work/frames.y4m"
 test -f /usr/share/doc/vek/LICENSE && test -f /usr/share/doc/vek/README.md
+
+echo "== Kdenlive's and Shotcut's files"
+test -f /usr/share/kdenlive/effects/frei0r_vek_filter.xml && test -f /usr/share/kdenlive/generators/frei0r_vek_source.xml
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$(dirname "$0")/../frei0r/editors/shotcut_test.sh" "$work/shotcut"
+
+echo "== dpkg --purge leaves nothing behind"
+trap - EXIT
+remove_package
+left=$(while read -r path; do [ ! -e "$path" ] || grep -qxF "$path" "$work/paths-before" || echo "$path"; done <"$work/paths")
+test -z "$left" || { echo "FAIL: left after dpkg --purge: $left"; exit 1; }
 
 echo "PASS"
