@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/preview/background.h"
+#include "host/background.h"
 #include "tools/preview/frame_loop.h"
 #include "tools/preview/frame_name.h"
 #include "tools/preview/frame_pipeline.h"
@@ -28,12 +28,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using vek::preview::BackgroundRule;
+using vek::host::BackgroundRule;
 using vek::preview::FrameSize;
 
 constexpr std::uint32_t kSeed = 10;
-constexpr std::uint32_t kColor = 0xFF8000;
-constexpr std::uint32_t kBackground = 0x000000;
+constexpr vek::Color kColor = vek::Color::FromRgb(0xFF8000);
+constexpr vek::Color kBackground = vek::kDefaultBackground;
 constexpr std::int32_t kFps = 60;
 constexpr std::int64_t kDefaultSmallFrames = 600;
 constexpr std::int64_t kDefaultLargeFrames = 240;
@@ -71,7 +71,7 @@ std::unique_ptr<vek::preview::FrameSink> OpenSink(const Case& c, const std::file
                                                   Outputs& outputs) {
   switch (c.kind) {
     case Kind::kGif: {
-      const auto colors = vek::preview::ReachableColors(c.rule, kColor, kBackground);
+      const auto colors = vek::host::ReachableColors(c.rule, kColor, kBackground);
       outputs.file.emplace(folder / "out.gif", true);
       return std::make_unique<vek::preview::GifWriter>(*outputs.file, size, kFps, colors);
     }

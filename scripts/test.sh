@@ -62,6 +62,7 @@ run_plain_build() {
 run_preset native
 run_plain_build
 run_preset sanitize
+run_preset tsan
 run_preset windows
 run_preset fuzz
 run_preset web

@@ -12,6 +12,7 @@ export class Engine {
     exports._initialize();
     // The size of the blob the host stores, which is all that the effect reads of a longer one.
     this.settingsSize = exports.settings_size();
+    this.textRoom = exports.text_room();
   }
 
   static async load(url) {
@@ -64,7 +65,7 @@ export class Engine {
   enterSpeed(speed) { return this.exports.enter_speed(speed) !== 0; }
 
   get enabled() { return this.exports.is_enabled() !== 0; }
-  get color() { return this.exports.get_color() >>> 0; }
+  get color() { return this.exports.get_color() >>> 0; } // as it shows: 0x00RRGGBB
   get speed() { return this.exports.get_speed(); }
 
   // The speeds a user may enter, the largest side of a frame, and what frames are cleared to
@@ -74,6 +75,21 @@ export class Engine {
     return { minSpeed: exports.min_speed(), maxSpeed: exports.max_speed(), maxSide: exports.max_frame_side() };
   }
   get defaultBackground() { return this.exports.default_background() >>> 0; }
+
+  // The host's frames a second, { numerator, denominator }: the pace of the morph.
+  get hostFrameRate() {
+    return { numerator: this.exports.host_rate_numerator(), denominator: this.exports.host_rate_denominator() };
+  }
+
+  // The colour a text names, as every front end reads colours (#RRGGBB, RRGGBB or 0xRRGGBB):
+  // 0x00RRGGBB, or null when it names none.
+  parseColor(text) {
+    const bytes = new TextEncoder().encode(text);
+    if (bytes.length > this.textRoom) return null;
+    this.bytes(this.exports.text_bytes(), bytes.length).set(bytes);
+    const rgb = this.exports.parse_color(bytes.length);
+    return rgb < 0 ? null : rgb;
+  }
 
   // The blob exactly as the host stores it.
   saveSettings() {

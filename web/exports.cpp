@@ -1,11 +1,16 @@
 // The module's exports: the page's one host, driven from JavaScript. Numbers cross as 32-bit
 // integers, booleans as 0 or 1, colours as 0x00RRGGBB; the settings blob crosses through one
-// buffer in the module's memory, which JavaScript fills before a restart and reads after a save.
-// The rules the page shows its users (the accepted speeds, the largest frame, the default
-// background) come from here.
+// buffer in the module's memory, which JavaScript fills before a restart and reads after a save,
+// and text through another. The rules the page shows its users (the accepted speeds, the largest
+// frame, the default background, the host's frame rate, what a colour looks like) come from here.
+#include <array>
 #include <cstdint>
 
 #include "engine/speed.h"
+#include "host/background.h"
+#include "host/color_text.h"
+#include "host/frame_rate.h"
+#include "host/pixel.h"
 #include "plugin/color.h"
 #include "plugin/host_abi.h"
 #include "web/page_host.h"
@@ -19,7 +24,15 @@ vek::web::PageHost& Host() {
   return host;
 }
 
+vek::host::HostedEffect& Effect() { return Host().Effect(); }
+
 vek::SettingsBlob settingsBytes{};
+
+// Room for any colour text worth reading; longer text is no colour.
+constexpr std::size_t kTextRoom = 64;
+std::array<char, kTextRoom> textBytes{};
+
+constexpr std::int32_t kNoColor = -1;  // no colour has its top byte set
 
 }  // namespace
 
@@ -34,7 +47,7 @@ VEK_EXPORT(restart) std::int32_t Restart(std::uint32_t seed, std::int32_t length
 }
 
 VEK_EXPORT(save_settings) std::int32_t SaveSettings() {
-  settingsBytes = Host().SaveSettings();
+  settingsBytes = Effect().SaveSettings();
   return vek::kSettingsSize;
 }
 
@@ -45,7 +58,7 @@ VEK_EXPORT(resize) std::int32_t Resize(std::int32_t width, std::int32_t height) 
 VEK_EXPORT(set_background) void SetBackground(std::uint32_t rgb) { Host().SetBackground(vek::Color::FromRgb(rgb)); }
 
 VEK_EXPORT(set_fade) void SetFade(std::int32_t fade) {
-  Host().SetBackgroundRule(fade != 0 ? vek::preview::BackgroundRule::kFade : vek::preview::BackgroundRule::kClear);
+  Host().SetBackgroundRule(fade != 0 ? vek::host::BackgroundRule::kFade : vek::host::BackgroundRule::kClear);
 }
 
 VEK_EXPORT(prepare_frame) void PrepareFrame() { Host().PrepareFrame(); }
@@ -54,17 +67,18 @@ VEK_EXPORT(render_frame) void RenderFrame() { Host().RenderFrame(); }
 
 VEK_EXPORT(canvas_pixels) const unsigned char* CanvasPixels() { return Host().CanvasPixels(); }
 
-VEK_EXPORT(set_enabled) void SetEnabled(std::int32_t on) { Host().SetEnabled(on != 0); }
+VEK_EXPORT(set_enabled) void SetEnabled(std::int32_t on) { Effect().SetEnabled(on != 0); }
 
-VEK_EXPORT(set_color) void SetColor(std::uint32_t rgb) { Host().SetColor(vek::Color::FromRgb(rgb)); }
+VEK_EXPORT(set_color) void SetColor(std::uint32_t rgb) { Effect().SetColor(vek::Color::FromRgb(rgb)); }
 
-VEK_EXPORT(enter_speed) std::int32_t EnterSpeed(std::int32_t speed) { return Host().EnterSpeed(speed) ? 1 : 0; }
+VEK_EXPORT(enter_speed) std::int32_t EnterSpeed(std::int32_t speed) { return Effect().EnterSpeed(speed) ? 1 : 0; }
 
-VEK_EXPORT(is_enabled) std::int32_t IsEnabled() { return Host().IsEnabled() ? 1 : 0; }
+VEK_EXPORT(is_enabled) std::int32_t IsEnabled() { return Effect().IsEnabled() ? 1 : 0; }
 
-VEK_EXPORT(get_color) std::uint32_t GetColor() { return Host().GetColor().Rgb(); }
+// The colour the effect draws, as it shows: a top byte that a loaded blob gave it is ignored.
+VEK_EXPORT(get_color) std::uint32_t GetColor() { return vek::host::RgbOf(Effect().GetColor()); }
 
-VEK_EXPORT(get_speed) std::int32_t GetSpeed() { return Host().GetSpeed(); }
+VEK_EXPORT(get_speed) std::int32_t GetSpeed() { return Effect().GetSpeed(); }
 
 VEK_EXPORT(min_speed) std::int32_t MinSpeed() { return vek::kMinSpeed; }
 
@@ -73,3 +87,23 @@ VEK_EXPORT(max_speed) std::int32_t MaxSpeed() { return vek::kMaxSpeed; }
 VEK_EXPORT(default_background) std::uint32_t DefaultBackground() { return vek::kDefaultBackground.Rgb(); }
 
 VEK_EXPORT(max_frame_side) std::int32_t MaxFrameSide() { return vek::web::kMaxPageSide; }
+
+// The host's frames a second, numerator over denominator: the pace of the morph.
+VEK_EXPORT(host_rate_numerator) std::int32_t HostRateNumerator() {
+  return static_cast<std::int32_t>(vek::host::kHostFrameRate.Numerator());
+}
+VEK_EXPORT(host_rate_denominator) std::int32_t HostRateDenominator() {
+  return static_cast<std::int32_t>(vek::host::kHostFrameRate.Denominator());
+}
+
+VEK_EXPORT(text_bytes) char* TextBytes() { return textBytes.data(); }
+
+VEK_EXPORT(text_room) std::int32_t TextRoom() { return static_cast<std::int32_t>(kTextRoom); }
+
+// The colour the first `length` bytes of the text buffer name (the host layer's colour text),
+// 0x00RRGGBB, or -1 when they name none.
+VEK_EXPORT(parse_color) std::int32_t ParseColor(std::int32_t length) {
+  if (length < 0 || static_cast<std::size_t>(length) > kTextRoom) return kNoColor;
+  const auto color = vek::host::ParseColorText({textBytes.data(), static_cast<std::size_t>(length)});
+  return color ? static_cast<std::int32_t>(vek::host::RgbOf(*color)) : kNoColor;
+}

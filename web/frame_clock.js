@@ -1,15 +1,16 @@
-// The morph runs at the host's rate, whatever the display's: each display frame renders as many
-// effect frames as have come due since the last one (none on a fast display, two or more on a
-// slow one). A frame counts as due half a period early, so that the jitter of a display at the
-// host's own rate still gives exactly one frame per paint. After a long stall (a hidden tab) the clock starts again from now rather than
-// rendering the backlog.
+// The morph runs at the host's rate (the module's), whatever the display's: each display frame
+// renders as many effect frames as have come due since the last one (none on a fast display, two
+// or more on a slow one). A frame counts as due half a period early, so that the jitter of a
+// display at the host's own rate still gives exactly one frame per paint. After a long stall (a
+// hidden tab) the clock starts again from now rather than rendering the backlog.
 
-export const HOST_FRAME_RATE = 60;
 const MAX_FRAMES_PER_PAINT = 4;
+const MILLISECONDS_PER_SECOND = 1000;
 
 export class FrameClock {
-  constructor(rate = HOST_FRAME_RATE) {
-    this.period = 1000 / rate;
+  // `rate`: frames a second, { numerator, denominator }.
+  constructor({ numerator, denominator }) {
+    this.period = (MILLISECONDS_PER_SECOND * denominator) / numerator;
     this.next = null;
   }
 

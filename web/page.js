@@ -35,7 +35,7 @@ const page = {
   playing: true,
   frames: 0, // RenderFrame calls since the effect was made
   still: 0, // bumped to cancel a still that is being rendered
-  clock: new FrameClock(),
+  clock: null, // the host's rate, once the module is loaded
   costs: { engineMs: 0, frames: 0, since: 0 },
   lastFrameMs: undefined,
 };
@@ -46,7 +46,7 @@ function showMessages(lines) {
   message.hidden = lines.length === 0;
 }
 
-const colorOf = (input) => parseInt(input.value.slice(1), 16);
+const colorOf = (input) => page.engine.parseColor(input.value);
 const colorValue = (rgb) => `#${hexColor(rgb)}`;
 
 // The seed the host would take: the time in seconds, modulo 2^32.
@@ -375,7 +375,8 @@ async function start() {
   controls.speed.max = String(limits.maxSpeed);
   controls.width.max = String(limits.maxSide);
   controls.height.max = String(limits.maxSide);
-  const { state, problems } = parseQuery(location.search, limits);
+  page.clock = new FrameClock(engine.hostFrameRate);
+  const { state, problems } = parseQuery(location.search, { ...limits, parseColor: (text) => engine.parseColor(text) });
   page.background = state.background ?? engine.defaultBackground;
   page.fade = state.fade ?? false;
   page.size = state.size ?? null;

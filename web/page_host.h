@@ -1,17 +1,15 @@
-// The page's host: one effect with its own random source, the frame buffer it draws into, the
-// canvas's copy of that buffer, and the rule for what old frames become. Every frame goes through
-// the effect's own RenderFrame, settings through LoadSettings and SaveSettings, and the colour,
-// speed and enable controls through the effect's control surface, as the configuration panel's.
+// The page's host: the host layer's hosted effect, the frame buffer it draws into, the canvas's
+// copy of that buffer, and the rule for what old frames become. Every frame goes through the
+// effect's own RenderFrame, settings through LoadSettings and SaveSettings, and the colour, speed
+// and enable controls through the effect's control surface, as the configuration panel's.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "engine/random.h"
+#include "host/background.h"
+#include "host/hosted_effect.h"
 #include "plugin/color.h"
-#include "plugin/effect.h"
-#include "plugin/settings.h"
-#include "tools/preview/background.h"
 
 namespace vek::web {
 
@@ -23,8 +21,9 @@ inline constexpr std::int32_t kMaxPageSide = 8192;
 class PageHost {
  public:
   // A new effect seeded with `seed` that loads the first `length` bytes of `settings` (none when
-  // `length` is 0), as the host restores a preset, on a frame cleared to the background. False
-  // when memory runs out; the host then has no effect and draws nothing.
+  // `length` is 0 or less; the effect reads at most kSettingsSize of them), as the host restores a
+  // preset, on a frame cleared to the background. False when memory runs out; the host then has
+  // no effect and draws nothing.
   bool Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length);
 
   // A frame of width x height (each side 1..kMaxPageSide) cleared to the background; the effect
@@ -33,7 +32,7 @@ class PageHost {
   bool Resize(std::int32_t width, std::int32_t height);
 
   void SetBackground(Color background) { background_ = background; }
-  void SetBackgroundRule(preview::BackgroundRule rule) { rule_ = rule; }
+  void SetBackgroundRule(host::BackgroundRule rule) { rule_ = rule; }
 
   // Prepares the buffer for the next frame by the background rule.
   void PrepareFrame();
@@ -44,26 +43,18 @@ class PageHost {
   // Null while there is no frame.
   const unsigned char* CanvasPixels();
 
-  // The effect's control surface; without an effect, nothing changes and the defaults read back.
-  void SetEnabled(bool on);
-  void SetColor(Color color);
-  bool EnterSpeed(std::int32_t speed);
-  bool IsEnabled() const;
-  Color GetColor() const;
-  Speed GetSpeed() const;
-  SettingsBlob SaveSettings() const;
+  host::HostedEffect& Effect() { return effect_; }
 
  private:
   std::size_t PixelCount() const;
 
-  RandomSource random_;
-  EffectPtr effect_;
+  host::HostedEffect effect_;
   std::unique_ptr<std::uint32_t[]> frame_;
   std::unique_ptr<std::uint32_t[]> canvas_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   Color background_ = kDefaultBackground;
-  preview::BackgroundRule rule_ = preview::BackgroundRule::kClear;
+  host::BackgroundRule rule_ = host::BackgroundRule::kClear;
 };
 
 }  // namespace vek::web

@@ -7,7 +7,6 @@ export const MAX_FRAMES = 10000000;
 export const MAX_SEED = 4294967295;
 
 const WHOLE_NUMBER = /^[0-9]+$/;
-const HEX_COLOR = /^[0-9a-fA-F]{6}$/;
 const FRAME_SIZE = /^([0-9]+)x([0-9]+)$/;
 const FLAG = /^[01]$/;
 
@@ -15,10 +14,6 @@ function parseWholeNumber(text, max) {
   if (!WHOLE_NUMBER.test(text)) return null;
   const value = Number(text);
   return value <= max ? value : null;
-}
-
-function parseColor(text) {
-  return HEX_COLOR.test(text) ? parseInt(text, 16) : null;
 }
 
 function parseSize(text, maxSide) {
@@ -34,9 +29,9 @@ function parseFlag(text) {
 }
 
 // Each parameter: its state field, its parser and what a good value looks like (for messages).
-// The accepted speeds and the largest frame are the module's: `limits` is
-// { minSpeed, maxSpeed, maxSide }.
-function parameters({ minSpeed, maxSpeed, maxSide }) {
+// The accepted speeds, the largest frame and what a colour looks like are the module's: `rules`
+// is { minSpeed, maxSpeed, maxSide, parseColor }, parseColor giving 0x00RRGGBB or null.
+function parameters({ minSpeed, maxSpeed, maxSide, parseColor }) {
   const speedBetween = (text) => {
     const speed = parseWholeNumber(text, maxSpeed);
     return speed !== null && speed >= minSpeed ? speed : null;
@@ -44,8 +39,8 @@ function parameters({ minSpeed, maxSpeed, maxSide }) {
   return {
     seed: { field: 'seed', parse: (text) => parseWholeNumber(text, MAX_SEED), expect: `a whole number from 0 to ${MAX_SEED}` },
     speed: { field: 'speed', parse: speedBetween, expect: `a whole number from ${minSpeed} to ${maxSpeed}` },
-    color: { field: 'color', parse: parseColor, expect: 'six hex digits RRGGBB' },
-    bg: { field: 'background', parse: parseColor, expect: 'six hex digits RRGGBB' },
+    color: { field: 'color', parse: parseColor, expect: 'a colour RRGGBB (or #RRGGBB, 0xRRGGBB)' },
+    bg: { field: 'background', parse: parseColor, expect: 'a colour RRGGBB (or #RRGGBB, 0xRRGGBB)' },
     fade: { field: 'fade', parse: parseFlag, expect: '0 or 1' },
     size: { field: 'size', parse: (text) => parseSize(text, maxSide), expect: `WxH, each side from 1 to ${maxSide}` },
     enabled: { field: 'enabled', parse: parseFlag, expect: '0 or 1' },
@@ -55,8 +50,8 @@ function parameters({ minSpeed, maxSpeed, maxSide }) {
 
 // The state a query string asks for, and a message for every parameter that was left out.
 // Fields that the query does not give (well) are missing from `state`.
-export function parseQuery(query, limits) {
-  const known = parameters(limits);
+export function parseQuery(query, rules) {
+  const known = parameters(rules);
   const state = {};
   const problems = [];
   for (const [name, text] of new URLSearchParams(query)) {
@@ -75,8 +70,9 @@ export function parseQuery(query, limits) {
   return { state, problems };
 }
 
+// The six hex digits of a colour, 0x00RRGGBB, as the URL holds it.
 export function hexColor(rgb) {
-  return (rgb & 0xffffff).toString(16).padStart(6, '0');
+  return rgb.toString(16).padStart(6, '0');
 }
 
 // The query string of a state; fields at their defaults are written too, except the follow-the-

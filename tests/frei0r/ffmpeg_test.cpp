@@ -14,7 +14,6 @@
 
 #include "tests/frei0r/ffmpeg_run.h"
 #include "tests/frei0r/reference.h"
-#include "tools/frei0r/pixels.h"
 
 namespace vek::frei0r::testing {
 namespace {
@@ -159,16 +158,16 @@ TEST(Ffmpeg, EveryFrameShowsTheColourOnTheBackgroundFullyOpaque) {
   constexpr std::size_t kFrames = 60;
   constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
   const auto graph = SourceGraph(kWidth, kHeight, {ColorText(kOrange), "0.5", "77", "y", ColorText(kNavy)});
-  const ProgramResult result = RunFfmpeg(
-      Concat({"-f", "lavfi", "-i", graph}, RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
-      [&](std::size_t index, const unsigned char* frame) {
-        std::size_t coloured = 0;
-        for (const std::uint32_t pixel : Pixels(frame, kPixels)) {
-          ASSERT_TRUE(pixel == OpaqueBgraPixel(kNavy) || pixel == OpaqueBgraPixel(kOrange)) << "frame " << index;
-          if (pixel == OpaqueBgraPixel(kOrange)) ++coloured;
-        }
-        EXPECT_GT(coloured, 0u) << "frame " << index;
-      });
+  const ProgramResult result =
+      RunFfmpeg(Concat({"-f", "lavfi", "-i", graph}, RawFrames(kFrames)), FrameBytes(kWidth, kHeight),
+                [&](std::size_t index, const unsigned char* frame) {
+                  std::size_t coloured = 0;
+                  for (const std::uint32_t pixel : Pixels(frame, kPixels)) {
+                    ASSERT_TRUE(pixel == Bgra(kNavy) || pixel == Bgra(kOrange)) << "frame " << index;
+                    if (pixel == Bgra(kOrange)) ++coloured;
+                  }
+                  EXPECT_GT(coloured, 0u) << "frame " << index;
+                });
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.frames, kFrames);
 }
@@ -197,7 +196,7 @@ TEST(Ffmpeg, FilterDrawsOverVideoAndLeavesTheRestAsItCame) {
                     const std::vector<std::uint32_t> pixels = Pixels(frame, kPixels);
                     for (std::size_t i = 0; i < kPixels; ++i) {
                       if (pixels[i] == incoming[index][i]) continue;
-                      ASSERT_EQ(pixels[i], OpaqueBgraPixel(kGreen)) << "frame " << index << " pixel " << i;
+                      ASSERT_EQ(pixels[i], Bgra(kGreen)) << "frame " << index << " pixel " << i;
                       ++drawn;
                     }
                     EXPECT_EQ(drawn > 0, c.draws) << "frame " << index;

@@ -47,7 +47,7 @@ HostedInstance::~HostedInstance() {
 }
 
 void HostedInstance::SetColor(int index, std::uint32_t color) {
-  f0r_param_color_t value = ColorToParam(color);
+  f0r_param_color_t value = ColorToParam(Color::FromRgb(color));
   module.setParamValue(instance, &value, index);
 }
 

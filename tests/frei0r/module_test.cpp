@@ -9,23 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/frei0r/built_modules.h"
 #include "tests/frei0r/frei0r_host.h"
 #include "tests/frei0r/reference.h"
 #include "tools/frei0r/params.h"
-#include "tools/frei0r/pixels.h"
 
 namespace vek::frei0r::testing {
 namespace {
-
-const Module& SourceModule() {
-  static const Module module(VEK_SOURCE_MODULE);
-  return module;
-}
-
-const Module& FilterModule() {
-  static const Module module(VEK_FILTER_MODULE);
-  return module;
-}
 
 constexpr std::int32_t kWidth = 96;
 constexpr std::int32_t kHeight = 64;
@@ -125,8 +115,8 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   ASSERT_TRUE(source.Constructed());
   const int hostRate = HostRateParam(PluginKind::kSource);
   const f0r_param_color_t white = source.GetColor(kColorParam);
-  EXPECT_EQ(ColorFromParam(white), 0x00FFFFFFu);
-  EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)), 0x00000000u);
+  EXPECT_EQ(ColorFromParam(white).Rgb(), 0x00FFFFFFu);
+  EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)).Rgb(), 0x00000000u);
   EXPECT_DOUBLE_EQ(source.GetDouble(kSpeedParam), 5.0 / 18);
   EXPECT_EQ(source.GetText(kSeedParam), "10");
   EXPECT_EQ(source.GetDouble(kEnableParam), 1.0);
@@ -143,11 +133,11 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   source.SetText(hostRate, "25");
   source.SetDouble(7, 1.0);              // no such parameter
   source.Update(0.0, nullptr, nullptr);  // no frame to write: nothing happens
-  EXPECT_EQ(ColorFromParam(source.GetColor(kColorParam)), 0x0012AB34u);
+  EXPECT_EQ(ColorFromParam(source.GetColor(kColorParam)).Rgb(), 0x0012AB34u);
   EXPECT_DOUBLE_EQ(source.GetDouble(kSpeedParam), 0.5);
   EXPECT_EQ(source.GetText(kSeedParam), "42");
   EXPECT_EQ(source.GetDouble(kEnableParam), 0.0);
-  EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)), kNavy);
+  EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)).Rgb(), kNavy);
   EXPECT_EQ(source.GetDouble(kFadeParam), 1.0);
   EXPECT_EQ(source.GetText(hostRate), "25");
   EXPECT_EQ(source.GetDouble(7), -1.0);  // left as the host's sentinel
@@ -196,7 +186,7 @@ TEST(Instance, ConstructsForEverySizeTheHostInterfaceCarriesAndWritesOnlyItsFram
         instance.SetColor(kBackgroundParam, kNavy);
         if (module == &SourceModule()) instance.SetBool(kFadeParam, fade);
         const std::size_t pixels = std::size_t{c.width} * c.height;
-        const Frame in(pixels, OpaqueBgraPixel(kNavy));
+        const Frame in(pixels, Bgra(kNavy));
         Frame out(pixels + kGuard, kGuardWord);
         bool colourSeen = false;
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -205,10 +195,10 @@ TEST(Instance, ConstructsForEverySizeTheHostInterfaceCarriesAndWritesOnlyItsFram
             // Fading, the shades between orange and navy show too; every pixel is opaque.
             const std::uint32_t pixel = out[i];
             if (!fade) {
-              ASSERT_TRUE(pixel == OpaqueBgraPixel(kNavy) || pixel == OpaqueBgraPixel(kOrange)) << i;
+              ASSERT_TRUE(pixel == Bgra(kNavy) || pixel == Bgra(kOrange)) << i;
             }
-            ASSERT_EQ(pixel & OpaqueBgraPixel(0), OpaqueBgraPixel(0)) << i;
-            colourSeen = colourSeen || pixel == OpaqueBgraPixel(kOrange);
+            ASSERT_EQ(pixel & Bgra(0), Bgra(0)) << i;
+            colourSeen = colourSeen || pixel == Bgra(kOrange);
           }
           EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(pixels), out.end(),
                                   [](std::uint32_t p) { return p == kGuardWord; }));
@@ -231,8 +221,8 @@ TEST(Source, DrawsTheEffectsFramesOnItsBackground) {
       source.Update(TimeOf(frame), nullptr, out.data());
       // The direct run draws on black: put the background back to black to compare.
       for (std::uint32_t& pixel : out) {
-        ASSERT_TRUE(pixel == OpaqueBgraPixel(background) || pixel == OpaqueBgraPixel(kOrange));
-        if (pixel == OpaqueBgraPixel(background)) pixel = OpaqueBgraPixel(0);
+        ASSERT_TRUE(pixel == Bgra(background) || pixel == Bgra(kOrange));
+        if (pixel == Bgra(background)) pixel = Bgra(0);
       }
       ASSERT_EQ(HashBgraFrame(out.data(), kPixels), expected[frame]) << "frame " << frame;
     }
@@ -251,7 +241,7 @@ TEST(Filter, DrawsOverTheIncomingFrameAndKeepsEveryOtherPixelAsItCame) {
     filter.Update(TimeOf(frame), in.data(), out.data());
     Frame drawn(kPixels);
     for (std::size_t i = 0; i < kPixels; ++i) {
-      ASSERT_TRUE(out[i] == in[i] || out[i] == OpaqueBgraPixel(kGreen)) << i;
+      ASSERT_TRUE(out[i] == in[i] || out[i] == Bgra(kGreen)) << i;
       drawn[i] = out[i] == in[i] ? 0 : out[i];
     }
     // The pattern holds opaque green nowhere, so every drawn pixel shows.

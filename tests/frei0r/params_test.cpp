@@ -1,5 +1,4 @@
 #include "tools/frei0r/params.h"
-#include "tools/frei0r/timeline.h"
 
 #include <cmath>
 #include <limits>
@@ -23,10 +22,10 @@ TEST(Params, ColoursAreClampedAndRoundedPerComponent) {
       {{-kNaN, 1e30f, -1e30f}, 0x0000FF00},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ColorFromParam(c.in), c.out) << std::hex << c.out;
+    EXPECT_EQ(ColorFromParam(c.in).Rgb(), c.out) << std::hex << c.out;
   }
   for (const std::uint32_t color : {0x00000000u, 0x00FF8000u, 0x0012AB34u, 0x00FFFFFFu}) {
-    EXPECT_EQ(ColorFromParam(ColorToParam(color)), color) << std::hex << color;
+    EXPECT_EQ(ColorFromParam(ColorToParam(Color::FromRgb(color))).Rgb(), color) << std::hex << color;
   }
 }
 
@@ -100,32 +99,7 @@ TEST(Params, HostRatesAreDecimalFramesASecondFromOneToAThousandElseSixty) {
                         {"0.5", 60.0}, {"1001", 60.0}, {"", 60.0},       {"nan", 60.0}, {"inf", 60.0},
                         {"-30", 60.0}, {"30 ", 60.0},  {"30fps", 60.0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(HostRateFromText(c.text), c.rate) << '"' << c.text << '"';
-  }
-}
-
-TEST(Timeline, TheHostFrameAtATimeIsTheNearestOneWithinTheTimeline) {
-  struct Case {
-    double seconds;
-    double rate;
-    std::int64_t frame;
-  };
-  const Case cases[] = {{0.0, 60.0, 0},
-                        {1.0, 60.0, 60},
-                        {1.0 / 30, 60.0, 2},
-                        {0.033, 60.0, 2},  // 1/30 s rounded down to milliseconds
-                        {0.034, 60.0, 2},
-                        {2.4, 25.0, 60},
-                        {1.0 / 120, 60.0, 1},  // half way: the later frame
-                        {-0.001, 60.0, 0},
-                        {-1e300, 60.0, 0},
-                        {std::nan(""), 60.0, 0},
-                        {-kInfinity, 60.0, 0},
-                        {kInfinity, 60.0, kLastHostFrame},
-                        {1e300, 1000.0, kLastHostFrame},
-                        {3600.0, 60.0, 216000}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(HostFrameAt(c.seconds, c.rate), c.frame) << c.seconds << " s at " << c.rate;
+    EXPECT_EQ(HostRateFromText(c.text).PerSecond(), c.rate) << '"' << c.text << '"';
   }
 }
 
@@ -149,12 +123,12 @@ TEST(Params, EachKindDescribesItsOwnParameters) {
 
 TEST(Params, UnknownIndexOrNullValueChangesNothing) {
   Settings settings;
-  settings.color = 0x00123456;
+  settings.color = Color::FromRgb(0x00123456);
   double value = 1.0;
   EXPECT_FALSE(ReadParam(PluginKind::kFilter, kFadeParam, &value, settings));
   EXPECT_FALSE(ReadParam(PluginKind::kSource, kColorParam, nullptr, settings));
   EXPECT_FALSE(WriteParam(PluginKind::kSource, 7, settings, &value));
-  EXPECT_EQ(settings.color, 0x00123456u);
+  EXPECT_EQ(settings.color.Rgb(), 0x00123456u);
   EXPECT_EQ(value, 1.0);
   f0r_param_string nullText = nullptr;
   settings.seedText = "5";

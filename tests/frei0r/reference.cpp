@@ -8,45 +8,33 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/effect.h"
+#include "host/background.h"
+#include "host/hosted_effect.h"
 #include "plugin/settings.h"
-#include "tools/common/fade.h"
-#include "tools/frei0r/params.h"
 
 namespace vek::frei0r::testing {
-namespace {
-
-constexpr std::size_t kBytesPerPixel = 4;
-constexpr std::size_t kBlueByte = 0;
-constexpr std::size_t kGreenByte = 1;
-constexpr std::size_t kRedByte = 2;
-
-}  // namespace
 
 std::uint64_t HashBgraFrame(const void* pixels, std::size_t pixelCount) {
-  const auto* bytes = static_cast<const unsigned char*>(pixels);
   std::vector<std::uint32_t> words(pixelCount);
-  for (std::size_t i = 0; i < pixelCount; ++i) {
-    const unsigned char* pixel = bytes + i * kBytesPerPixel;
-    words[i] = Color::FromChannels(pixel[kRedByte], pixel[kGreenByte], pixel[kBlueByte]).Rgb();
+  std::memcpy(words.data(), pixels, pixelCount * sizeof(std::uint32_t));
+  for (std::uint32_t& word : words) {
+    word = host::ColorOfWord(kPixelOrder, word).Rgb();
   }
   return vek::testing::HashFrame(words.data(), pixelCount);
 }
 
 std::vector<std::uint64_t> RenderDirect(const DirectRun& run) {
-  RandomSource random(run.seed);
-  const EffectPtr effect = MakeEffect(random);
-  const SettingsBlob blob = EncodeSettings(1, run.color, run.speed);
-  effect->LoadSettings(blob.data(), kSettingsSize);
+  host::HostedEffect effect;
+  EXPECT_TRUE(effect.Restart(run.seed, EncodeSettings(1, run.color, run.speed)));
   std::vector<std::uint32_t> kept(static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
   std::vector<std::uint64_t> hashes =
       vek::testing::HashFrames(run.width, run.height, run.frames, [&](std::uint32_t* pixels) {
         if (run.fade) {
-          for (std::uint32_t& pixel : kept) pixel = FadeStep(pixel, 0);
-          effect->RenderFrame(0, 0, kept.data(), 0, run.width, run.height);
+          host::ApplyBackgroundRule(host::BackgroundRule::kFade, kept, kDefaultBackground);
+          effect.RenderFrame(kept.data(), run.width, run.height);
           std::copy(kept.begin(), kept.end(), pixels);
         } else {
-          effect->RenderFrame(0, 0, pixels, 0, run.width, run.height);
+          effect.RenderFrame(pixels, run.width, run.height);
         }
       });
   return hashes;

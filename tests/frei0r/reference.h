@@ -1,5 +1,5 @@
-// What the tests hold the plugins' frames against: the effect driven directly through the
-// plug-in's factory, settings and panel actions, and the golden files, hashed alike.
+// What the tests hold the plugins' frames against: the effect played forward through the host
+// layer's hosted effect (the plug-in's own operations), and the golden files, hashed alike.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/pixel.h"
 #include "tests/support/golden.h"
+#include "tools/frei0r/params.h"
 
 namespace vek::frei0r::testing {
 
@@ -22,6 +24,9 @@ inline constexpr std::uint32_t kNavy = 0x00000080;
 // At speed 19 a morph segment lasts 1000 / 19 + 1 frames; it ends by drawing new control sets.
 inline constexpr std::int32_t kFastSpeed = 19;
 inline constexpr std::size_t kFirstSegmentAtFastSpeed = 53;
+
+// The plugins' opaque pixel of a colour (0x00RRGGBB).
+constexpr std::uint32_t Bgra(std::uint32_t rgb) { return host::OpaqueWord(kPixelOrder, Color::FromRgb(rgb)); }
 
 // A BGRA8888 frame hashed as the golden files hash the effect's 0x00RRGGBB words: per pixel its
 // blue, green and red bytes and a zero top byte, so the alpha the plugins add does not count.

@@ -47,8 +47,8 @@ class RecordingSink final : public FrameSink {
 FrameLoop MakeLoop() {
   EffectSetup setup;
   setup.seed = 9;
-  setup.color = 0xFF8000;
-  return FrameLoop({32, 24}, 0x102030, BackgroundRule::kFade, setup);
+  setup.color = Color::FromRgb(0xFF8000);
+  return FrameLoop({32, 24}, Color::FromRgb(0x102030), BackgroundRule::kFade, setup);
 }
 
 const PipelineProgress kQuiet = [](std::int64_t) {};

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/background.h"
 #include "support/image_files.h"
 #include "support/reference_frames.h"
 #include "support/tool_run.h"
-#include "tools/preview/background.h"
 
 namespace vek::preview::testing {
 namespace {
@@ -159,7 +159,8 @@ TEST(GifExport, FadeShowsShadesBetweenTheColourAndTheBackgroundOnly) {
   const auto gif = ReadGif(folder / "vek.gif");
   ASSERT_TRUE(gif);
   ASSERT_EQ(gif->frames.size(), 20u);
-  const auto reachable = ReachableColors(BackgroundRule::kFade, kColor, kBackground);
+  const auto reachable =
+      host::ReachableColors(host::BackgroundRule::kFade, Color::FromRgb(kColor), Color::FromRgb(kBackground));
   const std::set<std::uint32_t> allowed(reachable.begin(), reachable.end());
   std::set<std::uint32_t> seen;
   for (const auto& frame : gif->frames) {

@@ -41,22 +41,6 @@ TEST(ParseSize, TakesWidthByHeightWithinTheFrameLimit) {
   }
 }
 
-TEST(ParseColor, TakesHashOrZeroXAndSixHexDigits) {
-  struct Case {
-    const char* text;
-    std::optional<std::uint32_t> color;
-  };
-  const Case cases[] = {
-      {"#FF8000", 0xFF8000},      {"#ff8000", 0xFF8000},      {"0xFF8000", 0xFF8000},   {"0X00ff00", 0x00FF00},
-      {"#000000", 0x000000},      {"FF8000", std::nullopt},   {"#FF800", std::nullopt}, {"#FF80000", std::nullopt},
-      {"0xFF80GG", std::nullopt}, {"red", std::nullopt},      {"#", std::nullopt},      {"", std::nullopt},
-      {"#-12345", std::nullopt},  {"0x+12345", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ParseColor(c.text), c.color) << c.text;
-  }
-}
-
 TEST(OutputKindOf, DashIsY4mOnStandardOutputOtherwiseTheExtensionDecides) {
   struct Case {
     const char* out;
@@ -164,7 +148,7 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
   EXPECT_EQ(options.frames, 300);  // five seconds
   EXPECT_EQ(options.speed, std::nullopt);
   EXPECT_EQ(options.color, std::nullopt);
-  EXPECT_EQ(options.background, 0x000000u);
+  EXPECT_EQ(options.background.Rgb(), 0x000000u);
   EXPECT_FALSE(options.fade);
   EXPECT_FALSE(options.force);
   EXPECT_EQ(options.output, OutputKind::kGif);
@@ -192,8 +176,9 @@ TEST(ParseCommandLine, TakesEveryOption) {
   EXPECT_EQ(options.fps, 25);
   EXPECT_EQ(options.hostFps, 50);
   EXPECT_EQ(options.speed, 19);
-  EXPECT_EQ(options.color, 0x00FF00u);
-  EXPECT_EQ(options.background, 0x102030u);
+  ASSERT_TRUE(options.color);
+  EXPECT_EQ(options.color->Rgb(), 0x00FF00u);
+  EXPECT_EQ(options.background.Rgb(), 0x102030u);
   EXPECT_TRUE(options.fade);
   EXPECT_EQ(options.settingsPath, "in.bin");
   EXPECT_EQ(options.saveSettingsPath, "out.bin");

@@ -1,4 +1,4 @@
-// Renders a golden run through the plug-in's own factory and operations.
+// Renders a golden run through the host layer's hosted effect: the plug-in's own operations.
 #pragma once
 
 #include <cstdint>

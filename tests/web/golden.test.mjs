@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { PageSession, frameHash, goldenNames, readGolden, step, waitForStill } from './support/page_session.mjs';
+import { PageSession, frameHash, goldenNames, hexRgb, readGolden, step, waitForStill } from './support/page_session.mjs';
 
 let session;
 before(async () => {
@@ -13,8 +13,6 @@ after(async () => {
   await session?.close();
 });
 
-const hex = (rgb) => (rgb & 0xffffff).toString(16).padStart(6, '0');
-
 // Frame counts to check in each run: the first frame, one inside the first morph segment, and
 // the run's last two frames (by a still and one step), across several segments.
 const stills = (run) => [1, 37, run.hashes.length - 1];
@@ -22,7 +20,7 @@ const stills = (run) => [1, 37, run.hashes.length - 1];
 for (const name of goldenNames()) {
   test(`${name}: canvas hashes match the golden frames`, async () => {
     const run = readGolden(name);
-    const query = `?seed=${run.seed}&size=${run.width}x${run.height}&color=${hex(run.color)}&speed=${run.speed}`;
+    const query = `?seed=${run.seed}&size=${run.width}x${run.height}&color=${hexRgb(run.color)}&speed=${run.speed}`;
     for (const frames of stills(run)) {
       const page = await session.load(`${query}&frame=${frames}`);
       await waitForStill(page, frames);

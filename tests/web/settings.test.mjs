@@ -6,10 +6,12 @@ import { after, before, test } from 'node:test';
 
 import {
   PageSession,
+  colorParts,
   downloadBytes,
   dropFile,
   expectQuery,
   frameHash,
+  hexRgb,
   readGolden,
   step,
   waitForStill,
@@ -54,12 +56,12 @@ test('the downloaded settings are the 12 bytes the host stores', async () => {
 test('a dropped blob loads: the golden run it came from follows, top byte and all', async () => {
   // This run's colour carries a top byte that only a blob can give; the blob keeps it.
   const run = readGolden('four_transforms_320x240_speed19.txt');
-  assert.notEqual(run.color >>> 24, 0);
+  assert.notEqual(colorParts(run.color).top, 0);
   const page = await session.load(`?seed=${run.seed}&size=${run.width}x${run.height}&frame=0`);
   await waitForStill(page, 0);
   await dropFile(page, 'preset.bin', run.settings);
   await page.waitForFunction((speed) => document.getElementById('speed').value === String(speed), run.speed);
-  assert.equal(await page.inputValue('#color'), `#${(run.color & 0xffffff).toString(16).padStart(6, '0')}`);
+  assert.equal(await page.inputValue('#color'), `#${hexRgb(run.color)}`);
   assert.equal(await page.isChecked('#enabled'), true);
   assert.equal(await page.isVisible('#message'), false);
   for (let frame = 0; frame < 3; frame += 1) {

@@ -9,14 +9,18 @@ import { pathToFileURL } from 'node:url';
 import { PAGE_DIR } from './support/page_session.mjs';
 
 const { formatQuery, parseQuery } = await import(pathToFileURL(path.join(PAGE_DIR, 'url_state.js')));
-// The accepted speeds and the largest frame, from the effect's module as the page reads them.
+const { Engine } = await import(pathToFileURL(path.join(PAGE_DIR, 'engine.js')));
+// The accepted speeds, the largest frame and the colour text, from the effect's module as the page
+// reads them.
 const { exports } = (await WebAssembly.instantiate(fs.readFileSync(path.join(PAGE_DIR, 'vek.wasm')))).instance;
-const limits = { minSpeed: exports.min_speed(), maxSpeed: exports.max_speed(), maxSide: exports.max_frame_side() };
+const engine = new Engine(exports);
+const { limits } = engine;
+const rules = { ...limits, parseColor: (text) => engine.parseColor(text) };
 
 test('good values of every parameter are taken', () => {
   const { state, problems } = parseQuery(
     '?seed=4294967295&speed=19&color=FFa500&bg=000000&fade=0&size=8192x1&enabled=0&frame=10000000',
-    limits,
+    rules,
   );
   assert.deepEqual(problems, []);
   assert.deepEqual(state, {
@@ -37,7 +41,7 @@ test('a formatted state parses back to itself', () => {
     { seed: 123, speed: 1, color: 0x0000ff, background: 0xff0000, fade: true, size: { width: 7, height: 9 }, enabled: false, frame: 0 },
   ];
   for (const state of states) {
-    const { state: parsed, problems } = parseQuery(formatQuery(state), limits);
+    const { state: parsed, problems } = parseQuery(formatQuery(state), rules);
     assert.deepEqual(problems, []);
     assert.deepEqual({ size: null, enabled: true, fade: false, frame: undefined, ...parsed }, state);
   }
@@ -45,7 +49,7 @@ test('a formatted state parses back to itself', () => {
 
 test('numbers are plain decimal digits: no signs, fractions, exponents or spaces', () => {
   for (const text of ['-1', '+1', '1.0', '1e3', ' 1', '0x10', '']) {
-    const { state, problems } = parseQuery(`?seed=${encodeURIComponent(text)}`, limits);
+    const { state, problems } = parseQuery(`?seed=${encodeURIComponent(text)}`, rules);
     assert.deepEqual(state, {}, text);
     assert.equal(problems.length, 1, text);
   }
@@ -54,9 +58,28 @@ test('numbers are plain decimal digits: no signs, fractions, exponents or spaces
 test('speeds are the effect\'s own (1 to 19), sides at most the module\'s largest (8192)', () => {
   assert.deepEqual(limits, { minSpeed: 1, maxSpeed: 19, maxSide: 8192 });
   for (const [text, taken] of [['1', true], ['19', true], ['0', false], ['20', false], ['99999999999', false]]) {
-    assert.equal(parseQuery(`?speed=${text}`, limits).state.speed !== undefined, taken, text);
+    assert.equal(parseQuery(`?speed=${text}`, rules).state.speed !== undefined, taken, text);
   }
   for (const [text, taken] of [['8192x8192', true], ['1x1', true], ['8193x1', false], ['0x5', false], ['65536x65536', false]]) {
-    assert.equal(parseQuery(`?size=${text}`, limits).state.size !== undefined, taken, text);
+    assert.equal(parseQuery(`?size=${text}`, rules).state.size !== undefined, taken, text);
+  }
+});
+
+test('colours are the host layer\'s colour text: RRGGBB, #RRGGBB or 0xRRGGBB', () => {
+  for (const [text, color] of [
+    ['ff8000', 0xff8000],
+    ['FFa500', 0xffa500],
+    ['#102030', 0x102030],
+    ['0x00ff00', 0x00ff00],
+    ['0X00FF00', 0x00ff00],
+    ['fff', undefined],
+    ['#ff00', undefined],
+    ['red', undefined],
+    ['ff80001', undefined],
+    [' ff8000', undefined],
+    ['ff8000'.repeat(20), undefined],
+  ]) {
+    assert.equal(parseQuery(`?color=${encodeURIComponent(text)}`, rules).state.color, color, text);
+    assert.equal(parseQuery(`?bg=${encodeURIComponent(text)}`, rules).state.background, color, text);
   }
 });

@@ -6,7 +6,6 @@
 #include "tools/frei0r/instance.h"
 #include "tools/frei0r/module.h"
 #include "tools/frei0r/params.h"
-#include "tools/frei0r/pixels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "tools/frei0r/pixels.h"
+#include "host/timeline.h"
 
 namespace vek::frei0r {
 
@@ -15,11 +15,8 @@ Instance* Instance::Create(PluginKind kind, unsigned width, unsigned height) {
   return new (std::nothrow) Instance(kind, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
 }
 
-Instance::Instance(PluginKind pluginKind, std::int32_t frameWidth, std::int32_t frameHeight)
-    : kind(pluginKind),
-      width(frameWidth),
-      height(frameHeight),
-      pixelCount(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight)) {}
+Instance::Instance(PluginKind pluginKind, std::int32_t width, std::int32_t height)
+    : kind(pluginKind), effect(width, height, kPixelOrder) {}
 
 bool Instance::SetParam(int index, const void* value) {
   const std::lock_guard<std::mutex> hold(lock);
@@ -31,53 +28,26 @@ bool Instance::GetParam(int index, void* value) const {
   return WriteParam(kind, index, requested, value);
 }
 
+std::uint32_t Instance::DrawnSeed() {
+  const std::optional<std::uint32_t> text = SeedFromText(requested.seedText);
+  if (!seedTaken.has_value() || *seedTaken != text) {
+    // "time": the calendar time in seconds, as the host seeds, taken once for this drawing.
+    seed = text.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
+    seedTaken = text;
+  }
+  return seed;
+}
+
 void Instance::Update(double seconds, const std::uint32_t* in, std::uint32_t* out) {
   if (out == nullptr || (kind == PluginKind::kFilter && in == nullptr)) return;
   const std::lock_guard<std::mutex> hold(lock);
-  const std::int64_t frame = HostFrameAt(seconds, HostRateFromText(requested.hostRateText));
-  try {
-    FollowSeed();
-    Render(frame, in, out);
-  } catch (const std::bad_alloc&) {
-    // A checkpoint that found no memory: this frame shows no fractal, and the next tries again.
-    WriteUndrawn(in, out);
-  }
-}
-
-void Instance::FollowSeed() {
-  const std::optional<std::uint32_t> seed = SeedFromText(requested.seedText);
-  if (timeline != nullptr && drawnSeed == seed) return;
-  // "time": the calendar time in seconds, as the host seeds, taken once for this drawing.
-  const auto now = static_cast<std::uint32_t>(std::time(nullptr));
-  timeline.reset(new (std::nothrow) Timeline(seed.value_or(now), width, height));
-  drawnSeed = seed;
-  if (trail != nullptr) trail->Forget();
-}
-
-void Instance::Render(std::int64_t frame, const std::uint32_t* in, std::uint32_t* out) {
-  if (!requested.enabled || timeline == nullptr) {
-    WriteUndrawn(in, out);
-    return;
-  }
-  if (kind == PluginKind::kSource && requested.fade) {
-    // Without memory for the trail's tags the source draws without its fade.
-    if (trail == nullptr) trail = FadeTrail::Create(pixelCount);
-    if (trail != nullptr) {
-      trail->MoveTo(*timeline, frame, requested.speed);
-      trail->Write(requested.color, requested.background, out);
-      return;
-    }
-  }
-  WriteUndrawn(in, out);
-  timeline->MoveTo(frame, requested.speed);
-  timeline->Draw(OpaqueBgraPixel(requested.color), out);
-}
-
-void Instance::WriteUndrawn(const std::uint32_t* in, std::uint32_t* out) const {
+  const std::int64_t frame = HostRateFromText(requested.hostRateText).FrameAtSeconds(seconds, host::kLastHostFrame);
+  const host::DrawingParameters parameters{DrawnSeed(),       requested.color,      requested.speed,
+                                           requested.enabled, requested.background, requested.fade};
   if (kind == PluginKind::kSource) {
-    FillOpaque(requested.background, pixelCount, out);
+    effect.DrawOnBackground(frame, parameters, out);
   } else {
-    CopyFrame(in, pixelCount, out);
+    effect.DrawOver(frame, parameters, in, out);
   }
 }
 

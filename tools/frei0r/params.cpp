@@ -57,18 +57,17 @@ const f0r_param_info_t* FindParamInfo(PluginKind kind, int index) {
   return &kSourceParamInfo[static_cast<std::size_t>(index)];
 }
 
-std::uint32_t ColorFromParam(const f0r_param_color_t& color) {
-  return Color::FromChannels(ComponentByte(color.r), ComponentByte(color.g), ComponentByte(color.b)).Rgb();
+Color ColorFromParam(const f0r_param_color_t& color) {
+  return Color::FromChannels(ComponentByte(color.r), ComponentByte(color.g), ComponentByte(color.b));
 }
 
-f0r_param_color_t ColorToParam(std::uint32_t color) {
-  const Color channels = Color::FromRgb(color);
-  return {ComponentParam(channels.Red()), ComponentParam(channels.Green()), ComponentParam(channels.Blue())};
+f0r_param_color_t ColorToParam(Color color) {
+  return {ComponentParam(color.Red()), ComponentParam(color.Green()), ComponentParam(color.Blue())};
 }
 
-std::optional<std::int32_t> SpeedFromParam(double value) {
+std::optional<Speed> SpeedFromParam(double value) {
   if (std::isnan(value)) return std::nullopt;
-  return kMinSpeed + static_cast<std::int32_t>(std::lround(std::clamp(value, 0.0, 1.0) * kSpeedSteps));
+  return static_cast<Speed>(kMinSpeed + std::lround(std::clamp(value, 0.0, 1.0) * kSpeedSteps));
 }
 
 double SpeedToParam(std::int32_t speed) { return static_cast<double>(speed - kMinSpeed) / kSpeedSteps; }
@@ -85,15 +84,15 @@ std::optional<std::uint32_t> SeedFromText(std::string_view text) {
   return seed;
 }
 
-double HostRateFromText(std::string_view text) {
+host::FrameRate HostRateFromText(std::string_view text) {
   double rate = 0.0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, rate);
   // NaN fails both comparisons.
   if (text.empty() || error != std::errc() || stop != end || !(rate >= kMinHostRate && rate <= kMaxHostRate)) {
-    return kDefaultHostRate;
+    return host::kHostFrameRate;
   }
-  return rate;
+  return host::FrameRate::OfDouble(rate);
 }
 
 namespace {

@@ -7,11 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "engine/speed.h"
+#include "host/frame_rate.h"
+#include "host/pixel.h"
+#include "plugin/color.h"
 #include "plugin/effect.h"
 #include "tools/frei0r/frei0r_api.h"
 #include "tools/frei0r/module.h"
 
 namespace vek::frei0r {
+
+// The plugins declare frei0r's BGRA8888 model (blue, green, red and alpha in memory), and the
+// effect draws straight into the host's frames in it.
+inline constexpr int kColorModel = F0R_COLOR_MODEL_BGRA8888;
+inline constexpr host::PixelOrder kPixelOrder = host::PixelOrder::kBgra;
 
 // The order hosts address the parameters by (ffmpeg's "a|b|c" lists follow it). Both kinds start
 // with colour, speed, seed and enable; the source goes on with background, fade and host rate,
@@ -31,29 +40,28 @@ inline constexpr char kDefaultSeedText[] = "10";
 inline constexpr char kTimeSeedText[] = "time";
 
 // The host's timeline: frames a second, one morph step a frame.
-inline constexpr double kDefaultHostRate = 60.0;
 inline constexpr double kMinHostRate = 1.0;
 inline constexpr double kMaxHostRate = 1000.0;
 inline constexpr char kDefaultHostRateText[] = "60";
 
 // What the parameters ask of the drawing, in the effect's own terms.
 struct Settings {
-  std::uint32_t color = kDefaultColor.Rgb();  // 0x00RRGGBB
-  std::int32_t speed = kDefaultSpeed;         // 1..19
-  std::string seedText = kDefaultSeedText;    // as the host gave it; SeedFromText says what it means
+  Color color = kDefaultColor;
+  Speed speed = kDefaultSpeed;              // 1..19
+  std::string seedText = kDefaultSeedText;  // as the host gave it; SeedFromText says what it means
   bool enabled = true;
-  std::uint32_t background = kDefaultBackground.Rgb();  // 0x00RRGGBB, source only
-  bool fade = false;                                    // source only
-  std::string hostRateText = kDefaultHostRateText;      // HostRateFromText says what it means
+  Color background = kDefaultBackground;            // source only
+  bool fade = false;                                // source only
+  std::string hostRateText = kDefaultHostRateText;  // HostRateFromText says what it means
 };
 
 // Each component clamped to [0, 1] and rounded to 0..255; a NaN component is 0.
-std::uint32_t ColorFromParam(const f0r_param_color_t& color);
-f0r_param_color_t ColorToParam(std::uint32_t color);
+Color ColorFromParam(const f0r_param_color_t& color);
+f0r_param_color_t ColorToParam(Color color);
 
 // [0, 1] onto the speeds 1..19 in 18 equal steps, so 0.5 is 10; values outside are clamped.
 // A NaN is no speed at all and leaves the speed as it was.
-std::optional<std::int32_t> SpeedFromParam(double value);
+std::optional<Speed> SpeedFromParam(double value);
 double SpeedToParam(std::int32_t speed);
 
 // frei0r's booleans: [0.5, 1] is true; anything below, or NaN, is false.
@@ -63,8 +71,9 @@ bool BoolFromParam(double value);
 // the calendar time in seconds as the host seeds; any other text is the default seed.
 std::optional<std::uint32_t> SeedFromText(std::string_view text);
 
-// A decimal number from 1 to 1000 is the host's frames a second; any other text is 60.
-double HostRateFromText(std::string_view text);
+// A decimal number from 1 to 1000 is the host's frames a second; any other text is the host
+// layer's 60.
+host::FrameRate HostRateFromText(std::string_view text);
 
 // Takes the value behind the host's pointer into `settings`, or writes the current value there.
 // False, with nothing done, for a null pointer or an index the kind does not have.

@@ -5,19 +5,11 @@
 
 namespace vek::preview {
 
-EffectPtr FrameLoop::CreateEffect(std::uint32_t seed) {
-  random_.Seed(seed);
-  EffectPtr effect = MakeEffect(random_);
-  if (!effect) {
+FrameLoop::FrameLoop(FrameSize size, vek::Color background, BackgroundRule rule, const EffectSetup& setup)
+    : size_(size), background_(background), rule_(rule) {
+  if (!effect_.Restart(setup.seed, setup.settings ? std::span<const unsigned char>(*setup.settings)
+                                                  : std::span<const unsigned char>())) {
     throw std::bad_alloc();
-  }
-  return effect;
-}
-
-FrameLoop::FrameLoop(FrameSize size, std::uint32_t background, BackgroundRule rule, const EffectSetup& setup)
-    : size_(size), background_(background), rule_(rule), seed_(setup.seed), effect_(CreateEffect(setup.seed)) {
-  if (setup.settings) {
-    effect_->LoadSettings(setup.settings->data(), kSettingsSize);
   }
   if (setup.color) {
     ChooseColor(*setup.color);
@@ -38,57 +30,43 @@ std::span<const std::uint32_t> FrameLoop::RenderNext() {
 }
 
 void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
-  const std::int64_t hostFrame = (2 * outputFrames_ * hostFps_ + outputFps_) / (2 * outputFps_);
+  const std::int64_t hostFrame = hostRate_.FrameAtFrameOf(outputFrames_, outputRate_);
   ++outputFrames_;
   if (previous.empty()) {
     ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
-  } else if (framesRendered_ > hostFrame) {
+  } else if (hostFramesDrawn_ > hostFrame) {
     // The host frame on show is the one before: shown again, not drawn again.
     if (previous.data() != target.data()) std::copy(previous.begin(), previous.end(), target.begin());
     return;
   }
   // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
-  for (bool first = true; framesRendered_ <= hostFrame; first = false) {
+  for (bool first = true; hostFramesDrawn_ <= hostFrame; first = false) {
     if (!first) {
       ApplyBackgroundRule(rule_, target, background_);
     } else if (!previous.empty()) {
       ApplyBackgroundRule(rule_, previous, target, background_);
     }
-    // The three ignored arguments are passed as 0, as the host's values are not used.
-    effect_->RenderFrame(0, 0, target.data(), 0, size_.width, size_.height);
-    ++framesRendered_;
+    effect_.RenderFrame(target.data(), size_.width, size_.height);
+    ++hostFramesDrawn_;
   }
 }
 
-void FrameLoop::SetRates(std::int32_t outputFps, std::int32_t hostFps) {
-  outputFps_ = outputFps;
-  hostFps_ = hostFps;
+void FrameLoop::SetRates(host::FrameRate output, host::FrameRate host) {
+  outputRate_ = output;
+  hostRate_ = host;
 }
 
-void FrameLoop::ChooseColor(std::uint32_t rgb) { effect_->SetColor(vek::Color::FromRgb(rgb)); }
+void FrameLoop::ChooseColor(vek::Color color) { effect_.SetColor(color); }
 
-bool FrameLoop::EnterSpeed(std::int32_t speed) { return effect_->EnterSpeed(speed); }
+bool FrameLoop::EnterSpeed(std::int32_t speed) { return effect_.EnterSpeed(speed); }
 
-void FrameLoop::CheckEnableBox(bool checked) { effect_->SetEnabled(checked); }
+void FrameLoop::CheckEnableBox(bool checked) { effect_.SetEnabled(checked); }
 
 void FrameLoop::Reseed(std::uint32_t seed) {
-  const SettingsBlob settings = SaveSettings();
-  effect_ = CreateEffect(seed);
-  effect_->LoadSettings(settings.data(), kSettingsSize);
-  seed_ = seed;
+  if (!effect_.Reseed(seed)) {
+    throw std::bad_alloc();
+  }
   ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
 }
-
-SettingsBlob FrameLoop::SaveSettings() const {
-  SettingsBlob blob{};
-  effect_->SaveSettings(blob.data());
-  return blob;
-}
-
-std::uint32_t FrameLoop::Color() const { return effect_->GetColor().Rgb(); }
-
-std::int32_t FrameLoop::Speed() const { return effect_->GetSpeed(); }
-
-bool FrameLoop::Enabled() const { return effect_->IsEnabled(); }
 
 }  // namespace vek::preview

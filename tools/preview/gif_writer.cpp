@@ -9,9 +9,10 @@
 #include <new>
 #include <string>
 
+#include "host/color_text.h"
+#include "host/pixel.h"
 #include "plugin/color.h"
 #include "tools/preview/errors.h"
-#include "tools/preview/pixel.h"
 
 namespace vek::preview {
 namespace {
@@ -102,7 +103,7 @@ std::pair<std::size_t, std::size_t> ChangedColumns(const std::uint32_t* row, con
   if (std::memcmp(row, before, width * sizeof *row) == 0) {
     return {0, 0};
   }
-  const auto differs = [&](std::size_t column) { return ((row[column] ^ before[column]) & kRgbMask) != 0; };
+  const auto differs = [&](std::size_t column) { return !host::SameRgb(row[column], before[column]); };
   std::size_t first = 0;
   while (first < width && !differs(first)) {
     ++first;
@@ -148,9 +149,9 @@ void GifWriter::MapDeleter::operator()(ColorMapObject* map) const { GifFreeMapOb
 
 GifWriter::GifWriter(OutputFile& file, FrameSize size, std::int32_t fps, std::span<const std::uint32_t> colors)
     : file_(file), size_(size), fps_(fps) {
-  palette_.push_back(colors.back() & kRgbMask);
+  palette_.push_back(host::RgbOf(colors.back()));
   for (const std::uint32_t color : colors.first(colors.size() - 1)) {
-    palette_.push_back(color & kRgbMask);
+    palette_.push_back(host::RgbOf(color));
   }
   if (palette_.size() > kMaxPaletteSize) {
     throw ExitError(kExitFailure, "the GIF palette cannot hold " + std::to_string(palette_.size()) + " colours");
@@ -190,7 +191,8 @@ GifWriter::~GifWriter() = default;
 std::uint8_t GifWriter::IndexOf(std::uint32_t color) const {
   const auto found = std::find(palette_.begin(), palette_.end(), color);
   if (found == palette_.end()) {
-    throw ExitError(kExitFailure, "a frame holds " + HexColor(color) + ", which the GIF palette lacks");
+    throw ExitError(kExitFailure,
+                    "a frame holds " + host::ColorText(Color::FromRgb(color)) + ", which the GIF palette lacks");
   }
   return static_cast<std::uint8_t>(found - palette_.begin());
 }
@@ -224,8 +226,8 @@ void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
   for (std::int32_t y = rect.top; y < rect.top + rect.height; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(rect.left);
     for (std::size_t x = 0; x < line.size(); ++x) {
-      const std::uint32_t color = frame.pixels[start + x] & kRgbMask;
-      if (seeThrough && color == (frame.previous[start + x] & kRgbMask)) {
+      const std::uint32_t color = host::RgbOf(frame.pixels[start + x]);
+      if (seeThrough && color == host::RgbOf(frame.previous[start + x])) {
         line[x] = static_cast<GifPixelType>(transparent_);
         continue;
       }

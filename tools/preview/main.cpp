@@ -76,7 +76,7 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
 
   FrameLoop loop(options.size, options.background, options.fade ? BackgroundRule::kFade : BackgroundRule::kClear,
                  setup);
-  loop.SetRates(options.fps, options.hostFps);
+  loop.SetRates(host::FrameRate(options.fps), host::FrameRate(options.hostFps));
   if (!loop.Enabled()) {
     std::cerr << kProgramName << ": the settings switch the effect off, so the frames show only the background\n";
   }

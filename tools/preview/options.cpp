@@ -9,14 +9,13 @@
 #include <thread>
 
 #include "engine/speed.h"
+#include "host/color_text.h"
 #include "tools/preview/frame_name.h"
 #include "tools/preview/window_keys.h"
 
 namespace vek::preview {
 namespace {
 
-constexpr int kHexColorDigits = 6;
-constexpr int kHexDigitBits = 4;
 constexpr std::uint32_t kMaxSeed = 0xFFFFFFFF;
 
 constexpr char kDescriptionText[] =
@@ -49,17 +48,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
     }
   }
   return true;
-}
-
-std::optional<int> HexDigitValue(char digit) {
-  if (digit >= '0' && digit <= '9') {
-    return digit - '0';
-  }
-  const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
-  if (lower >= 'a' && lower <= 'f') {
-    return lower - 'a' + 10;
-  }
-  return std::nullopt;
 }
 
 // The checks that CLI11 cannot phrase for a newcomer: every value the options took as text.
@@ -106,28 +94,6 @@ std::optional<FrameSize> ParseSize(std::string_view text) {
     return std::nullopt;
   }
   return FrameSize{*width, *height};
-}
-
-std::optional<std::uint32_t> ParseColor(std::string_view text) {
-  if (text.starts_with('#')) {
-    text.remove_prefix(1);
-  } else if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() != kHexColorDigits) {
-    return std::nullopt;
-  }
-  std::uint32_t color = 0;
-  for (const char digit : text) {
-    const auto value = HexDigitValue(digit);
-    if (!value) {
-      return std::nullopt;
-    }
-    color = (color << kHexDigitBits) | static_cast<std::uint32_t>(*value);
-  }
-  return color;
 }
 
 std::optional<OutputKind> OutputKindOf(std::string_view out) {
@@ -185,9 +151,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
   auto* hostFpsOption = app.add_option(
       "--host-fps", hostFpsText, "The host's frames per second, whose timeline --fps samples, 1..1000 [default: 60]");
   auto* speedOption = app.add_option("--speed", speedText, "Morph speed, 1..19 [default: 6, or the settings file's]");
-  auto* colorOption = app.add_option("--color", colorText, "Drawing colour #RRGGBB or 0xRRGGBB [default: #FFFFFF]");
-  auto* backgroundOption =
-      app.add_option("--background", backgroundText, "Background colour #RRGGBB or 0xRRGGBB [default: #000000]");
+  auto* colorOption =
+      app.add_option("--color", colorText, "Drawing colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #FFFFFF]");
+  auto* backgroundOption = app.add_option("--background", backgroundText,
+                                          "Background colour #RRGGBB, RRGGBB or 0xRRGGBB [default: #000000]");
   app.add_flag("--fade", options.fade, "Let old frames fade out instead of clearing each frame");
   auto* settingsOption =
       app.add_option("--settings", settingsPath, "Start from this 12-byte settings blob, as the host stores it");
@@ -250,11 +217,11 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
                "is not a speed; give a whole number from 1 to 19");
   }
   if (colorOption->count() > 0) {
-    check.Take(ParseColor(colorText), options.color, "--color", colorText,
+    check.Take(host::ParseColorText(colorText), options.color, "--color", colorText,
                "is not a colour; give #RRGGBB or 0xRRGGBB, like #FF8000");
   }
   if (backgroundOption->count() > 0) {
-    check.Take(ParseColor(backgroundText), options.background, "--background", backgroundText,
+    check.Take(host::ParseColorText(backgroundText), options.background, "--background", backgroundText,
                "is not a colour; give #RRGGBB or 0xRRGGBB, like #000000");
   }
   if (threadsOption->count() > 0) {

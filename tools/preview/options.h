@@ -48,9 +48,9 @@ struct PreviewOptions {
   std::optional<std::int64_t> frames;  // none only for a window that runs until closed
   std::int32_t fps = kDefaultFps;
   std::int32_t hostFps = kDefaultHostFps;
-  std::optional<std::int32_t> speed;   // none: the effect's own (6, or the settings file's)
-  std::optional<std::uint32_t> color;  // 0x00RRGGBB; none: the effect's own
-  std::uint32_t background = kDefaultBackground.Rgb();
+  std::optional<std::int32_t> speed;  // none: the effect's own (6, or the settings file's)
+  std::optional<Color> color;         // none: the effect's own
+  Color background = kDefaultBackground;
   bool fade = false;
   std::optional<std::string> settingsPath;
   std::optional<std::string> saveSettingsPath;
@@ -72,8 +72,6 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
 
 // "WxH" with both sides from 1 to kMaxPreviewSide.
 std::optional<FrameSize> ParseSize(std::string_view text);
-// "#RRGGBB" or "0xRRGGBB", hex digits of either case; the result is 0x00RRGGBB.
-std::optional<std::uint32_t> ParseColor(std::string_view text);
 // A whole decimal number from `lowest` to `highest`, nothing else in the text (no sign, no space).
 template <typename Number>
 std::optional<Number> ParseWholeNumber(std::string_view text, Number lowest, Number highest) {

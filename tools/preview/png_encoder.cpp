@@ -125,7 +125,7 @@ bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
   while (i < pixels.size()) {
     if (i + kRunLength <= pixels.size() && IsRunOf(pixels.data() + i, palette.LastColor())) {
       i += kRunLength;
-    } else if (!palette.Add(pixels[i++] & kRgbMask)) {
+    } else if (!palette.Add(host::RgbOf(pixels[i++]))) {
       return false;
     }
   }
@@ -140,7 +140,7 @@ void IndexRow(const std::uint32_t* pixels, std::size_t width, Palette& palette, 
       std::memset(indices + x, palette.LastIndex(), kRunLength);
       x += kRunLength;
     } else {
-      indices[x] = palette.IndexOf(pixels[x] & kRgbMask);
+      indices[x] = palette.IndexOf(host::RgbOf(pixels[x]));
       ++x;
     }
   }

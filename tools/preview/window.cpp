@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "engine/speed.h"
+#include "host/color_text.h"
+#include "host/pixel.h"
 #include "tools/preview/errors.h"
-#include "tools/preview/pixel.h"
 #include "tools/preview/png_encoder.h"
 #include "tools/preview/png_sequence.h"
 #include "tools/preview/settings_file.h"
@@ -99,18 +100,20 @@ std::optional<Command> CommandForKey(SDL_Keycode key) {
   }
 }
 
-std::uint32_t NextColor(std::uint32_t current) {
-  const auto* found = std::find(std::begin(kColorCycle), std::end(kColorCycle), current);
-  return found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle) ? kColorCycle[0] : *(found + 1);
+Color NextColor(Color current) {
+  const auto* found = std::find(std::begin(kColorCycle), std::end(kColorCycle), host::RgbOf(current));
+  const bool first = found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle);
+  return Color::FromRgb(first ? kColorCycle[0] : *(found + 1));
 }
 
 bool IsFullScreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 std::string Title(const FrameLoop& loop, bool paused, SDL_Window* window) {
   std::ostringstream title;
-  title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  " << HexColor(loop.Color())
-        << (loop.Enabled() ? "" : "  off") << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "")
-        << (paused ? "  paused" : "") << (IsFullScreen(window) ? "  full screen" : "");
+  title << kProgramName << "  seed " << loop.Seed() << "  speed " << loop.Speed() << "  "
+        << host::ColorText(loop.Color()) << (loop.Enabled() ? "" : "  off")
+        << (loop.Rule() == BackgroundRule::kFade ? "  fade" : "") << (paused ? "  paused" : "")
+        << (IsFullScreen(window) ? "  full screen" : "");
   return title.str();
 }
 
@@ -303,7 +306,7 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
       loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kNextColor:
-      loop.ChooseColor(NextColor(loop.Color() & kRgbMask));
+      loop.ChooseColor(NextColor(loop.Color()));
       break;
     case Command::kToggleEnabled:
       loop.CheckEnableBox(!loop.Enabled());

@@ -124,7 +124,7 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
   std::uint8_t* red = blue + chromaWidth * chromaHeight;
   SampleCache cache;
   // Most blocks have the colour of the block before (the background, mostly): its samples again.
-  std::uint32_t last = pixels[0] & kRgbMask;
+  std::uint32_t last = host::RgbOf(pixels[0]);
   YuvSample lastSample = cache.Of(last);
   for (std::size_t blockRow = 0; blockRow < chromaHeight; ++blockRow) {
     const std::size_t top = 2 * blockRow;
@@ -149,7 +149,7 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
       const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
       const std::size_t chroma = blockRow * chromaWidth + blockColumn;
       // A block of one colour has that colour's chroma, the mean of one colour being itself.
-      const std::array<std::uint32_t, 4> block{a & kRgbMask, b & kRgbMask, c & kRgbMask, d & kRgbMask};
+      const std::array<std::uint32_t, 4> block{host::RgbOf(a), host::RgbOf(b), host::RgbOf(c), host::RgbOf(d)};
       if (block[1] == block[0] && block[2] == block[0] && block[3] == block[0]) {
         if (block[0] != last) {
           last = block[0];

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "plugin/effect.h"
+#include "host/hosted_effect.h"
+#include "host/pixel.h"
 #include "plugin/settings.h"
 
 namespace vek::preview::testing {
 
 std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run, int frames) {
-  RandomSource random(run.seed);
-  const EffectPtr effect = MakeEffect(random);
-  effect->LoadSettings(run.settings.data(), static_cast<std::int32_t>(run.settings.size()));
+  host::HostedEffect effect;
+  effect.Restart(run.seed, run.settings);
   std::vector<std::vector<std::uint32_t>> result;
   std::vector<std::uint32_t> buffer(static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
   for (int frame = 0; frame < frames; ++frame) {
     std::fill(buffer.begin(), buffer.end(), run.background);
-    effect->RenderFrame(0, 0, buffer.data(), 0, run.width, run.height);
+    effect.RenderFrame(buffer.data(), run.width, run.height);
     for (std::uint32_t& pixel : buffer) {
-      pixel &= 0x00FFFFFF;
+      pixel = host::RgbOf(pixel);
     }
     result.push_back(buffer);
   }

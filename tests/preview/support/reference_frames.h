@@ -1,4 +1,4 @@
-// The frames the plug-in itself draws, driven directly through its factory and RenderFrame with
+// The frames the plug-in itself draws, played forward through the host layer's hosted effect with
 // no preview code in between, to hold the tool's exports against.
 #pragma once
 

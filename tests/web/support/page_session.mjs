@@ -136,11 +136,9 @@ export async function step(page) {
 // shows 24 bits a pixel; the buffer's top byte is the colour's own wherever the effect drew
 // `color`, and clear elsewhere.
 export async function frameHash(page, color = 0) {
-  return page.evaluate((color) => {
+  return page.evaluate(({ rgb: drawn, top }) => {
     const canvas = document.getElementById('view');
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const drawn = color & 0xffffff;
-    const top = color >>> 24;
     let low = 0x84222325;
     let high = 0xcbf29ce4;
     const mix = (byte) => {
@@ -159,8 +157,18 @@ export async function frameHash(page, color = 0) {
       mix(rgb === drawn ? top : 0);
     }
     return high.toString(16).padStart(8, '0') + low.toString(16).padStart(8, '0');
-  }, color);
+  }, colorParts(color));
 }
+
+// A colour word as the tests read it: what it shows (0x00RRGGBB: the top byte is ignored, as the
+// host layer's pixel rule ignores it) and the top byte that a stored blob may give it.
+export function colorParts(word) {
+  const TOP_BYTE = 2 ** 24;
+  return { rgb: word % TOP_BYTE, top: Math.floor(word / TOP_BYTE) };
+}
+
+// The six hex digits of what a colour word shows, as the page's URL and colour fields write it.
+export const hexRgb = (word) => colorParts(word).rgb.toString(16).padStart(6, '0');
 
 // Which pixels differ from `background`, hashed, and every colour the canvas holds.
 export async function drawnPixels(page, background = 0) {

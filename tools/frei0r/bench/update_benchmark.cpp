@@ -1,7 +1,9 @@
 // Times frei0r frames (f0r_update's work) per plugin kind and frame size, playing forward at the
 // default host rate: filling or copying the host's frame and drawing the fractal into it. Then
-// what seeks cost: a first jump one hour ahead, which replays every rollover from the start, a
-// jump back to a kept checkpoint, and the fade's window drawn afresh after a jump.
+// the same for sources on 1, 2, 4 and 8 threads at once, each with its own instance, as a video
+// editor's threaded render runs them: frames per second of all threads together. Then what seeks
+// cost: a first jump one hour ahead, which replays every rollover from the start, a jump back to
+// a kept checkpoint, and the fade's window drawn afresh after a jump.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,6 +53,35 @@ BENCHMARK(BM_Update)
     ->Args({1, 640, 480})
     ->Args({0, 1920, 1080})
     ->Args({1, 1920, 1080});
+
+// One instance per thread, each playing forward; the rate counts every thread's frames. The
+// source fills every pixel of its frame before it draws (a pass over memory that bounds it at
+// large sizes); the filter drawing over its frame in place (in = out, as some hosts call filters)
+// writes only what the fractal stores, the drawing alone.
+void BM_UpdateOnThreads(benchmark::State& state) {
+  const auto kind = state.range(0) == 0 ? PluginKind::kSource : PluginKind::kFilter;
+  const auto width = static_cast<unsigned>(state.range(1));
+  const auto height = static_cast<unsigned>(state.range(2));
+  const std::unique_ptr<Instance> instance = MakeInstance(kind, width, height);
+  std::vector<std::uint32_t> frame(std::size_t{width} * height);
+  std::int64_t hostFrame = 0;
+  for (auto _ : state) {
+    instance->Update(static_cast<double>(hostFrame++) / kHostRate, frame.data(), frame.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(kind == PluginKind::kSource ? "source" : "filter in place");
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+constexpr int kMostThreads = 8;
+BENCHMARK(BM_UpdateOnThreads)
+    ->ArgNames({"kind", "width", "height"})
+    ->Args({0, 640, 480})
+    ->Args({0, 1920, 1080})
+    ->Args({1, 1920, 1080})
+    ->ThreadRange(1, kMostThreads)
+    ->UseRealTime();
 
 // A new instance's first frame one hour in, at speed 19: every rollover replayed.
 void BM_FirstSeekOneHour(benchmark::State& state) {

@@ -1,13 +1,12 @@
-#include "tools/frei0r/fade_trail.h"
+#include "host/fade_trail.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
 
-#include "tools/common/fade.h"
-#include "tools/frei0r/pixels.h"
+#include "host/background.h"
 
-namespace vek::frei0r {
+namespace vek::host {
 namespace {
 
 constexpr auto kLastShade = static_cast<std::uint32_t>(kFadeSteps);
@@ -23,10 +22,11 @@ std::unique_ptr<FadeTrail> FadeTrail::Create(std::size_t pixelCount) {
 FadeTrail::FadeTrail(std::size_t pixelCount, std::unique_ptr<std::uint32_t[]> tags)
     : pixelCount_(pixelCount), tags_(std::move(tags)) {}
 
-void FadeTrail::MoveTo(Timeline& timeline, std::int64_t frame, std::int32_t speed) {
-  if (speed != speed_) {
-    Forget();
+void FadeTrail::MoveTo(Timeline& timeline, std::int64_t frame, Speed speed) {
+  if (speed != speed_ || timeline.Seed() != seed_) {
+    kept_ = kNothingKept;
     speed_ = speed;
+    seed_ = timeline.Seed();
   }
   if (kept_ == frame) return;
   std::int64_t first = kept_ + 1;
@@ -42,17 +42,21 @@ void FadeTrail::MoveTo(Timeline& timeline, std::int64_t frame, std::int32_t spee
   kept_ = frame;
 }
 
-void FadeTrail::Write(std::uint32_t color, std::uint32_t background, std::uint32_t* out) const {
+void FadeTrail::Write(Color color, Color background, PixelOrder order, std::uint32_t* out) const {
   // The shade of each age: the colour, each fade step of it, and the background from
   // kFadeSteps frames on (where the steps arrive anyway).
   std::array<std::uint32_t, kFadeSteps + 1> shades{};
-  std::uint32_t shade = color;
+  std::uint32_t shade = color.Rgb();
   for (std::uint32_t& entry : shades) {
-    entry = OpaqueBgraPixel(shade);
+    entry = OpaqueWord(order, Color::FromRgb(shade));
     shade = FadeStep(shade, background);
   }
-  shades[kLastShade] = OpaqueBgraPixel(background);
-  WriteShades(tags_.get(), Tag(kept_), shades.data(), kLastShade, pixelCount_, out);
+  shades[kLastShade] = OpaqueWord(order, background);
+  const std::uint32_t now = Tag(kept_);
+  for (std::size_t i = 0; i < pixelCount_; ++i) {
+    // Ages count modulo 2^32, as the tags do.
+    out[i] = shades[std::min(now - tags_[i], kLastShade)];
+  }
 }
 
-}  // namespace vek::frei0r
+}  // namespace vek::host

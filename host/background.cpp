@@ -1,0 +1,105 @@
+#include "host/background.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "host/pixel.h"
+
+namespace vek::host {
+namespace {
+
+#if defined(__SSE2__)
+constexpr std::size_t kLanePixels = 4;
+
+// FadeStep on four pixels at once, each channel in a 16-bit lane: the distance to the
+// background times 7, divided by 8 toward zero (toward the background), added back.
+__m128i FadeFourSteps(__m128i pixels, __m128i targetLanes) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i roundTowardZero = _mm_set1_epi16(kFadeDenominator - 1);
+  const auto fadeHalf = [&](__m128i lanes) {
+    const __m128i distance = _mm_sub_epi16(lanes, targetLanes);
+    const __m128i kept = _mm_sub_epi16(_mm_slli_epi16(distance, 3), distance);  // times 7
+    const __m128i bias = _mm_and_si128(_mm_srai_epi16(kept, 15), roundTowardZero);
+    return _mm_add_epi16(targetLanes, _mm_srai_epi16(_mm_add_epi16(kept, bias), 3));
+  };
+  const __m128i low = fadeHalf(_mm_unpacklo_epi8(pixels, zero));
+  const __m128i high = fadeHalf(_mm_unpackhi_epi8(pixels, zero));
+  return _mm_packus_epi16(low, high);
+}
+static_assert(kFadeKeptEighths == 7 && kFadeDenominator == 8, "FadeFourSteps multiplies by 7 and shifts by 3");
+#endif
+
+}  // namespace
+
+void FillFrame(std::span<std::uint32_t> pixels, std::uint32_t word) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four pixels a store: the compiler leaves a plain fill one pixel a store.
+  const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+  for (; i + kLanePixels <= pixels.size(); i += kLanePixels) {
+    std::memcpy(pixels.data() + i, &four, sizeof four);
+  }
+#endif
+  std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(i), pixels.end(), word);
+}
+
+void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, Color background) {
+  ApplyBackgroundRule(rule, pixels, pixels, background);
+}
+
+void ApplyBackgroundRule(BackgroundRule rule, std::span<const std::uint32_t> previous, std::span<std::uint32_t> next,
+                         Color background) {
+  if (rule == BackgroundRule::kClear) {
+    FillFrame(next, RgbOf(background));
+    return;
+  }
+#if defined(__SSE2__)
+  FadeFrameSse2(previous, next, background);
+#else
+  FadeFrameScalar(previous, next, background);
+#endif
+}
+
+void FadeFrameScalar(std::span<const std::uint32_t> previous, std::span<std::uint32_t> next, Color background) {
+  // The background fades to itself, so no pixel needs a test.
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    next[i] = FadeStep(previous[i], background);
+  }
+}
+
+#if defined(__SSE2__)
+void FadeFrameSse2(std::span<const std::uint32_t> previous, std::span<std::uint32_t> next, Color background) {
+  const __m128i rgbMask = _mm_set1_epi32(static_cast<int>(RgbOf(~0u)));  // the bits a colour occupies
+  const __m128i targetLanes =
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(RgbOf(background))), _mm_setzero_si128());
+  std::size_t i = 0;
+  for (; i + kLanePixels <= previous.size(); i += kLanePixels) {
+    __m128i pixels;
+    std::memcpy(&pixels, previous.data() + i, sizeof pixels);
+    const __m128i faded = FadeFourSteps(_mm_and_si128(pixels, rgbMask), targetLanes);
+    std::memcpy(next.data() + i, &faded, sizeof faded);
+  }
+  FadeFrameScalar(previous.subspan(i), next.subspan(i), background);
+}
+#endif
+
+std::vector<std::uint32_t> ReachableColors(BackgroundRule rule, Color color, Color background) {
+  const std::uint32_t clean = RgbOf(background);
+  std::vector<std::uint32_t> colors;
+  std::uint32_t shade = RgbOf(color);
+  while (shade != clean) {
+    colors.push_back(shade);
+    if (rule == BackgroundRule::kClear) {
+      break;
+    }
+    shade = FadeStep(shade, background);
+  }
+  colors.push_back(clean);
+  return colors;
+}
+
+}  // namespace vek::host
