@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack, installs it with dpkg, and checks what a user gets: ffmpeg finds the
 # frei0r plugins without FREI0R_PATH, `man vek-preview` shows the page, vek-preview runs from the
-# installed path, Kdenlive's descriptions are in its folders and the installed Shotcut adds the
-# filter. Purging the package leaves no file or folder of it behind. The package is removed
-# (purged) at the end, whatever happened.
+# installed path, Kdenlive's descriptions are in its folders, the installed Shotcut adds the
+# filter and OBS Studio loads the source's module. Purging the package leaves no file or folder of
+# it behind. The package is removed (purged) at the end, whatever happened.
 #
 # Usage: debian_package_test.sh BUILD_DIR VERSION WORK_DIR
 # Exit status 77 (a skip) when not root, or when a vek package is installed on the machine
@@ -104,6 +104,9 @@ test -f /usr/share/doc/vek/LICENSE && test -f /usr/share/doc/vek/README.md
 echo "== Kdenlive's and Shotcut's files"
 test -f /usr/share/kdenlive/effects/frei0r_vek_filter.xml && test -f /usr/share/kdenlive/generators/frei0r_vek_source.xml
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$(dirname "$0")/../frei0r/editors/shotcut_test.sh" "$work/shotcut"
+
+echo "== OBS Studio loads the installed module"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$(dirname "$0")/../obs/obs_studio_test.sh" "$work/obs_studio"
 
 echo "== dpkg --purge leaves nothing behind"
 trap - EXIT

@@ -4,7 +4,9 @@
 // frame is a new host frame, so each call draws the frame, uploads it to the texture and draws the
 // texture; for comparison, a texture of the same size uploaded from memory and drawn alone, as any
 // source drawn on the CPU costs OBS. Prints the median, 95th percentile and largest time per
-// frame for each, and the median's share of the 16.7 ms a frame at 60 fps has. Run it under an X display:
+// frame for each, the median's share of the 16.7 ms a frame at 60 fps has, and how many frames OBS
+// fell behind meanwhile (the source draws those frames at once, as it cannot draw them ahead). Run it under an X
+// display:
 //   xvfb-run -a build/native/tests/obs/obs_render_benchmark build/native/obs/bin/vek-obs.so build/native/obs/data
 #include <algorithm>
 #include <chrono>
@@ -72,12 +74,12 @@ double At(const std::vector<double>& sorted, double fraction) {
   return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())))];
 }
 
-void PrintRow(const char* name, std::vector<double> milliseconds) {
+void PrintRow(const char* name, std::vector<double> milliseconds, std::uint32_t lagged) {
   if (milliseconds.empty()) return;
   std::sort(milliseconds.begin(), milliseconds.end());
   const double median = At(milliseconds, 0.5);
-  std::printf("| %s | %.3f | %.3f | %.3f | %.1f%% |\n", name, median, At(milliseconds, kPercentile),
-              milliseconds.back(), 100.0 * median / kFrameBudgetMilliseconds);
+  std::printf("| %s | %.3f | %.3f | %.3f | %.1f%% | %u |\n", name, median, At(milliseconds, kPercentile),
+              milliseconds.back(), 100.0 * median / kFrameBudgetMilliseconds, lagged);
 }
 
 }  // namespace
@@ -97,8 +99,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("The source's video_render on OBS's graphics thread, 1920 x 1080 at 60 fps, %zu frames\n\n", kFrames);
-  std::printf("| drawing | median ms | 95%% ms | largest ms | median's share of 16.7 ms |\n");
-  std::printf("| --- | ---: | ---: | ---: | ---: |\n");
+  std::printf("| drawing | median ms | 95%% ms | largest ms | median's share of 16.7 ms | frames OBS fell behind |\n");
+  std::printf("| --- | ---: | ---: | ---: | ---: | ---: |\n");
   const Case cases[] = {{"speed 6", 6, false}, {"speed 19", 19, false}, {"speed 6, fading", 6, true}};
   for (const Case& c : cases) {
     obs_data_t* settings = obs_data_create();
@@ -107,18 +109,18 @@ int main(int argc, char** argv) {
     Timing timing{obs_source_create("vek_fractal_source", "vek", settings, nullptr), {}, {}};
     obs_data_release(settings);
     obs_add_main_render_callback(TimedRender, &timing);
-    obs->Capture(nullptr, kFrames);
+    const std::uint32_t lagged = obs->Capture(nullptr, kFrames).laggedFrames;
     obs_remove_main_render_callback(TimedRender, &timing);
     obs_source_release(timing.source);
-    PrintRow(c.name, timing.milliseconds);
+    PrintRow(c.name, timing.milliseconds, lagged);
   }
   Upload upload;
   obs_add_main_render_callback(TimedUpload, &upload);
-  obs->Capture(nullptr, kFrames);
+  const std::uint32_t lagged = obs->Capture(nullptr, kFrames).laggedFrames;
   obs_remove_main_render_callback(TimedUpload, &upload);
   obs_enter_graphics();
   gs_texture_destroy(upload.texture);
   obs_leave_graphics();
-  PrintRow("a texture's upload alone", upload.milliseconds);
+  PrintRow("a texture's upload alone", upload.milliseconds, lagged);
   return 0;
 }

@@ -104,10 +104,12 @@ void FractalSource::Render() {
     if (pixels == nullptr || !ResizeTexture({frame.width, frame.height})) return;
     gs_texture_set_image(texture_, reinterpret_cast<const std::uint8_t*>(pixels),
                          static_cast<std::uint32_t>(frame.width) * kBytesPerPixel, false);
+    // The frame OBS will want next is as far on as this one is from the one before (two host
+    // frames at 30 fps, or when OBS falls behind), and at least the next host frame.
+    FrameRequest next = frame;
+    const std::int64_t step = shown_.has_value() ? std::max<std::int64_t>(1, frame.hostFrame - shown_->hostFrame) : 1;
+    next.hostFrame = std::min(frame.hostFrame + step, host::kLastHostFrame);
     shown_ = frame;
-    // The next frame OBS draws: its host frame, or the one after this one when OBS draws faster.
-    FrameRequest next = FrameAt(now + obs_get_frame_interval_ns(), settings);
-    next.hostFrame = std::max(next.hostFrame, std::min(frame.hostFrame + 1, host::kLastHostFrame));
     worker_.DrawAhead(next);
   }
   obs_source_draw(texture_, 0, 0, 0, 0, false);
