@@ -15,15 +15,17 @@
 #include <string>
 
 #include "host/background.h"
-#include "tools/preview/frame_loop.h"
-#include "tools/preview/frame_name.h"
-#include "tools/preview/frame_pipeline.h"
-#include "tools/preview/gif_writer.h"
-#include "tools/preview/output_file.h"
-#include "tools/preview/png_sequence.h"
-#include "tools/preview/staged_frames.h"
-#include "tools/preview/staged_output.h"
-#include "tools/preview/y4m_writer.h"
+#include "tools/preview/app/export_run.h"
+#include "tools/preview/app/frame_loop.h"
+#include "tools/preview/base/frame_name.h"
+#include "tools/preview/cli/options.h"
+#include "tools/preview/export/frame_pipeline.h"
+#include "tools/preview/export/gif_writer.h"
+#include "tools/preview/export/png_sequence.h"
+#include "tools/preview/export/y4m_writer.h"
+#include "tools/preview/output/output_file.h"
+#include "tools/preview/output/staged_frames.h"
+#include "tools/preview/output/staged_output.h"
 
 namespace {
 
@@ -67,8 +69,8 @@ struct Outputs {
   std::optional<vek::preview::StagedFrameFolder> frames;
 };
 
-std::unique_ptr<vek::preview::FrameSink> OpenSink(const Case& c, const std::filesystem::path& folder, FrameSize size,
-                                                  Outputs& outputs) {
+std::unique_ptr<vek::preview::ExportSink> OpenSink(const Case& c, const std::filesystem::path& folder, FrameSize size,
+                                                   Outputs& outputs) {
   switch (c.kind) {
     case Kind::kGif: {
       const auto colors = vek::host::ReachableColors(c.rule, kColor, kBackground);
@@ -95,7 +97,7 @@ Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t
   Outputs outputs;
   auto sink = OpenSink(c, folder, size, outputs);
   const vek::preview::StageSeconds stages =
-      vek::preview::RunFramePipeline(loop, *sink, frames, threads, [](std::int64_t) {});
+      vek::preview::RunFramePipeline(size, vek::preview::RendererOf(loop), *sink, frames, threads, [](std::int64_t) {});
   const auto finishStart = Clock::now();
   sink->Finish();
   vek::preview::PublishTogether({outputs.file ? &*outputs.file : nullptr, outputs.frames ? &*outputs.frames : nullptr});

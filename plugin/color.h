@@ -23,6 +23,9 @@ class Color {
   constexpr std::uint8_t Green() const { return static_cast<std::uint8_t>(rgb_ >> kGreenShift); }
   constexpr std::uint8_t Blue() const { return static_cast<std::uint8_t>(rgb_); }
 
+  // The same 32-bit value, top byte included.
+  friend constexpr bool operator==(Color, Color) = default;
+
  private:
   static constexpr int kRedShift = 16;
   static constexpr int kGreenShift = 8;

@@ -7,10 +7,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-"$here/scripts/install-deps.sh" >&2
-cmake -S "$here" --preset native >/dev/null
-cmake --build "$here/build/native" --target vek-preview -j "$(nproc)" >/dev/null
-preview="$here/build/native/tools/preview/vek-preview"
+# Only what building and running vek-preview needs; the test command installs the rest.
+"$here/scripts/install-deps.sh" run >&2
+(cd "$here" && cmake --preset preview >/dev/null && cmake --build --preset preview -j "$(nproc)" >/dev/null)
+preview="$here/build/preview/tools/preview/vek-preview"
 
 if [ $# -gt 0 ]; then
   exec "$preview" "$@"

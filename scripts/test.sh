@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Every test of the project: installs what is missing, then for each build (native, sanitizers,
-# the Windows cross build whose tests run under Wine, the fuzzer, and the WebAssembly page whose
-# tests run in headless Chromium) configures, builds and runs
-# its tests, builds once without the presets as a packager would, and ends with the total
+# the Windows cross build whose tests run under Wine, the fuzzer, the WebAssembly page whose
+# tests run in headless Chromium, and the aarch64 cross build whose engine and plug-in tests run
+# under qemu-user) configures, builds and runs its tests, builds once without the presets as a
+# packager would, runs scripts/run.sh as the README does, and ends with the total
 # "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh || exit 1
+scripts/install-deps.sh test || exit 1
 
 jobs=$(nproc)
 passed=0
@@ -59,13 +60,33 @@ run_plain_build() {
   rm -f "$log"
 }
 
+# The README's main job, as a user runs it: scripts/run.sh builds vek-preview alone (the preview
+# preset) and renders vek.gif into the folder it runs in.
+run_main_job() {
+  local log folder run_sh=$PWD/scripts/run.sh
+  log=$(mktemp)
+  folder=$(mktemp -d)
+  echo "== bash scripts/run.sh"
+  if (cd "$folder" && bash "$run_sh") >"$log" 2>&1 && [ -s "$folder/vek.gif" ]; then
+    echo "run.sh: wrote vek.gif ($(stat -c %s "$folder/vek.gif") bytes)"
+    passed=$((passed + 1))
+  else
+    cat "$log"
+    echo "run.sh: failed"
+    failed=$((failed + 1))
+  fi
+  rm -rf "$log" "$folder"
+}
+
 run_preset native
 run_plain_build
+run_main_job
 run_preset sanitize
 run_preset tsan
 run_preset windows
 run_preset fuzz
 run_preset web
+run_preset aarch64
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,7 +1,8 @@
-// One run per style goes 100,000 frames, its speed changed at random frames as the panel changes
-// a built state's (now and then to a value the panel refuses, which leaves it as it was). Every
-// pass stays within the style's store limit and inside the frame, the depth budget is back at the
-// style's depth after every pass, and the morph never runs past the end of its segment.
+// One run per style goes 100,000 frames (a cross build whose tests run under an emulator sets
+// fewer with VEK_LONG_RUN_FRAMES), its speed changed at random frames as the panel changes a built
+// state's (now and then to a value the panel refuses, which leaves it as it was). Every pass stays
+// within the style's store limit and inside the frame, the depth budget is back at the style's
+// depth after every pass, and the morph never runs past the end of its segment.
 #include <cstdint>
 #include <random>
 
@@ -19,12 +20,16 @@ namespace {
 constexpr std::int32_t kWidth = 640;
 constexpr std::int32_t kHeight = 480;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
+#if defined(VEK_LONG_RUN_FRAMES)
+constexpr int kFrames = VEK_LONG_RUN_FRAMES;
+#else
 constexpr int kFrames = 100000;
+#endif
 constexpr int kFramesPerSpeedChange = 400;  // on average
 
 class LongRun : public ::testing::TestWithParam<std::int32_t> {};
 
-TEST_P(LongRun, HundredThousandFramesWithSpeedChangesStayWithinBounds) {
+TEST_P(LongRun, ManyFramesWithSpeedChangesStayWithinBounds) {
   const std::int32_t style = GetParam();
   FractalRun run(testing::SeedForStyle(style), kWidth, kHeight, kWhite, kDefaultSpeed);
   ASSERT_EQ(run.state.count, style + 2);

@@ -1,11 +1,12 @@
 // The drawing pass against the plainly written plotting rules, with every instruction set that
 // this build has and this CPU runs: the same pixels stored the same number of times (in any order,
 // since every store of a pass writes the same colour), so the same frames. For morphing states of
-// every style at every kind of frame size (overshooting curves included), and for single calls with
-// arbitrary words, points and budgets.
+// every style at every kind of frame size (overshooting curves included), for single calls with
+// arbitrary words, points and budgets, and for steps across the 16-bit wrap.
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ std::vector<std::uint32_t> FrameOf(const std::vector<std::size_t>& stores, const
                                    background);
   for (const std::size_t index : stores) frame[index] = state.color;
   return frame;
+}
+
+// The stores of the drawing pass's PlotRecursive(x, y) with the words already in the state and the
+// budget as given, which the call leaves as it found it.
+std::vector<std::size_t> StoresOfOneCall(FractalState& state, std::int16_t x, std::int16_t y, std::int32_t budget) {
+  std::int32_t passBudget = budget;
+  DrawPass pass(passBudget);
+  pass.drawState = &state;
+  pass.halfX = Wrap16(state.halfWidth);
+  pass.halfY = Wrap16(state.halfHeight);
+  RecordingSink sink;
+  pass.PlotRecursive(sink, x, y);
+  EXPECT_EQ(passBudget, budget);
+  return sink.stores;
 }
 
 TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesItsFrames) {
@@ -151,15 +166,54 @@ TEST_F(EveryLaneIsa, PlotRecursiveStoresWhatTheReferenceStoresForArbitraryWords)
     const std::vector<std::size_t> expected = Sorted(reference.PlotRecursive(state, x, y, budget));
     for (const LaneIsa isa : isas) {
       LimitLaneIsa(isa);
-      std::int32_t passBudget = budget;
-      DrawPass pass(passBudget);
-      pass.drawState = &state;
-      pass.halfX = Wrap16(state.halfWidth);
-      pass.halfY = Wrap16(state.halfHeight);
-      RecordingSink sink;
-      pass.PlotRecursive(sink, x, y);
-      ASSERT_EQ(Sorted(sink.stores), expected) << LaneIsaName(isa) << " case " << c;
-      ASSERT_EQ(passBudget, budget);
+      ASSERT_EQ(Sorted(StoresOfOneCall(state, x, y, budget)), expected) << LaneIsaName(isa) << " case " << c;
+    }
+  }
+}
+
+// A step is the whole difference of image and point (-65535..65535), never its 16-bit wrap: from
+// near the right edge to the left edge it is about -65535, whose low 16 bits read as a small step
+// of 1..15. One transform maps every point onto its origin; from there the step is 0, so a call
+// stores the image, and once more its image when it recursed into it.
+TEST_F(EveryLaneIsa, StepsAcrossTheSixteenBitWrapAreWholeDifferences) {
+  struct Case {
+    std::int16_t from, to;
+    bool large;
+  };
+  const Case cases[] = {
+      {32767, -32768, true},   // -65535, wrapping to 1
+      {32753, -32768, true},   // -65521, wrapping to 15
+      {32760, -32767, true},   // -65527, wrapping to 9
+      {32752, -32768, true},   // -65520, wrapping to 16
+      {-32768, 32767, true},   // 65535, wrapping to -1
+      {-32768, -32753, false}, // 15
+      {-32768, -32752, true},  // 16
+      {32767, 32767, false},   // 0
+      {0, -1, true},           // -1
+  };
+  // The other axis steps by -1, which is large, so the case's axis decides.
+  constexpr std::int16_t kOtherFrom = 1;
+  constexpr std::int16_t kOtherTo = 0;
+  constexpr std::int32_t kBudget = 3;
+  const std::vector<LaneIsa> isas = Runnable();
+  ReferencePlotter reference;
+  for (const bool onX : {true, false}) {
+    for (const Case& c : cases) {
+      FractalState state{};
+      state.count = 1;
+      SetStateSize(state, 640, 480);
+      TransformRecord& constant = state.records[0];
+      constant.originXq = onX ? c.to : kOtherTo;
+      constant.originYq = onX ? kOtherTo : c.to;
+      const std::int16_t x = onX ? c.from : kOtherFrom;
+      const std::int16_t y = onX ? kOtherFrom : c.from;
+      const std::size_t stores = c.large ? 2 : 1;
+      const std::string name = std::string(onX ? "x " : "y ") + std::to_string(c.from) + " to " + std::to_string(c.to);
+      ASSERT_EQ(reference.PlotRecursive(state, x, y, kBudget).size(), stores) << "reference, " << name;
+      for (const LaneIsa isa : isas) {
+        LimitLaneIsa(isa);
+        EXPECT_EQ(StoresOfOneCall(state, x, y, kBudget).size(), stores) << LaneIsaName(isa) << ", " << name;
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/frame_cycle.h"
 #include "tests/support/pass_limits.h"
+#include "tests/support/pixel_mapping_table.h"
 #include "tests/support/recording_sink.h"
 
 namespace vek {
@@ -102,20 +103,15 @@ TEST(MapPoint, IdentityAndWrapAround) {
 }
 
 TEST(PixelMapping, Table640x480) {
+  using testing::kTableHalfX, testing::kTableHalfY, testing::kTableWidth;
   FractalState state = StateOf(TransformRecord{}, 2, 640, 480);
   std::int32_t budget = 0;
   const DrawPass pass = PassFor(state, budget);
-  struct Case {
-    std::int16_t coordinate;
-    std::size_t column, row;
-  };
-  const Case cases[] = {{-32768, 0, 478}, {-4096, 280, 268}, {-1000, 310, 246}, {0, 319, 239},
-                        {1, 319, 239},    {4096, 358, 210},  {32767, 637, 1}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(pass.PixelIndex({c.coordinate, 0}), c.column + 239 * 640) << c.coordinate;
-    EXPECT_EQ(pass.PixelIndex({0, c.coordinate}), 319 + c.row * 640) << c.coordinate;
+  for (const testing::PixelMappingRow& c : testing::kPixelMapping640x480) {
+    EXPECT_EQ(pass.PixelIndex({c.coordinate, 0}), c.column + kTableHalfY * kTableWidth) << c.coordinate;
+    EXPECT_EQ(pass.PixelIndex({0, c.coordinate}), kTableHalfX + c.row * kTableWidth) << c.coordinate;
   }
-  EXPECT_EQ(pass.PixelIndex({1954, 1668}), 145618u);
+  EXPECT_EQ(pass.PixelIndex({1954, 1668}), testing::kWorkedExamplePixel);
 }
 
 TEST(PixelMapping, TinyFramesCollapseOntoColumnAndRowZero) {

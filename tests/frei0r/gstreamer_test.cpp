@@ -1,5 +1,6 @@
 // GStreamer's frei0r elements (gst-plugins-bad) load the same modules: for the same parameters
-// they render the same frames as ffmpeg, the source and the filter over black frames alike.
+// they render the same frames as ffmpeg, the source and the filter over black frames alike. The
+// runs see none of the machine's other plugins, and one that hangs is ended and reported.
 #include <string>
 #include <vector>
 
@@ -75,6 +76,24 @@ TEST(Gstreamer, TheFilterElementDrawsWhatFfmpegsFilterDraws) {
   for (std::size_t k = 0; k < gst.size(); ++k) {
     EXPECT_EQ(gst[k], direct[2 * k]) << "frame " << k;
   }
+}
+
+// The runs load the three plugins the pipelines use and none of the machine's others: an element
+// of another installed plugin is not found.
+TEST(Gstreamer, RunsFindOnlyThePluginsTheTestsUse) {
+  const ProgramResult result = RunGstLaunch({"audiotestsrc", "num-buffers=1", "!", "fakesink"}, 0, nullptr);
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.errors.find("no element \"audiotestsrc\""), std::string::npos) << result.errors;
+}
+
+// A run that would never end is ended at its time limit and reported with its command.
+TEST(Gstreamer, ARunThatHangsIsEndedAndReportedWithItsCommand) {
+  constexpr int kSeconds = 1;
+  const ProgramResult result = RunGstLaunch({"videotestsrc", "is-live=true", "!", "fakesink"}, 0, nullptr, kSeconds);
+  EXPECT_TRUE(result.timedOut);
+  EXPECT_FALSE(result.exited);
+  const std::string report = "timed out after 1 s: " VEK_GST_LAUNCH " -q videotestsrc is-live=true ! fakesink\n";
+  EXPECT_EQ(result.errors.substr(0, report.size()), report) << result.errors;
 }
 
 }  // namespace

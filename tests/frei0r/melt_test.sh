@@ -4,13 +4,19 @@
 # mode, every run and both modes the same frames; and the source in the real-time preview mode
 # (real_time=1), whose frames are those of the same numbers.
 #
-# Usage: melt_test.sh MODULE_DIR PRELOAD WORK_DIR   (PRELOAD: the sanitizer runtime, or "")
+# melt loads only the MLT modules linked in MLT_MODULE_DIR (core, avformat, frei0r), the frei0r
+# plugins of MODULE_DIR and no LADSPA plugin: none of the machine's other plugins. A melt run that
+# takes more than a couple of minutes is ended and reported with its command.
+#
+# Usage: melt_test.sh MODULE_DIR PRELOAD WORK_DIR MLT_MODULE_DIR   (PRELOAD: the sanitizer runtime, or "")
 set -euo pipefail
 modules=$1
 preload=$2
 work=$3
+mlt_modules=$4
 runs=3
 frames=60
+melt_seconds=120
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -19,7 +25,7 @@ mkdir -p "$work"
 # A lossless test video, made before the plugins are preloaded with anything.
 ffmpeg -nostdin -v error -f lavfi -i "testsrc2=s=160x128:r=25" -frames:v "$frames" -c:v ffv1 "$work/video.mkv"
 
-export FREI0R_PATH=$modules
+export FREI0R_PATH=$modules MLT_REPOSITORY=$mlt_modules LADSPA_PATH=
 if [ -n "$preload" ]; then
   # The modules of the sanitizer build expect its runtime in the program that loads them.
   export LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
@@ -32,17 +38,37 @@ filter_args=("$work/video.mkv" out=$((frames - 1)) -filter frei0r.vek_filter 2=4
 # The video stream's frames of a framemd5 file: frame number and checksum.
 video_frames() { grep '^0,' "$1" | awk -F', *' '{ print $2, $6 }'; }
 
+# run_melt LOG ARGUMENT...: melt with the arguments, its output in LOG; fails with that output
+# and the command when melt fails or takes longer than melt_seconds.
+run_melt() {
+  local log=$1 status=0
+  shift
+  # TERM when the time is up, KILL a little later if melt hangs on; timeout's status 124 or 137 says so.
+  timeout --kill-after=10 "$melt_seconds" melt "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$log"
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+      fail "timed out after $melt_seconds s: melt $*"
+    fi
+    fail "failed with status $status: melt $*"
+  fi
+}
+
 render() {
   local name=$1 mode=$2 run=$3
   shift 3
   local out=$work/${name}_${mode}_$run
-  if ! timeout 300 melt -silent "$@" -consumer "avformat:$out.framemd5" f=framemd5 real_time="$mode" \
-      width=160 height=128 >"$out.log" 2>&1; then
-    cat "$out.log"
-    fail "melt ($name, real_time=$mode, run $run) failed"
-  fi
+  run_melt "$out.log" -silent "$@" -consumer "avformat:$out.framemd5" f=framemd5 real_time="$mode" width=160 height=128
   video_frames "$out.framemd5" >"$out.frames"
 }
+
+# What melt finds: the build's two frei0r plugins, and neither another frei0r plugin nor a LADSPA one.
+run_melt "$work/filters.log" -query filters
+run_melt "$work/producers.log" -query producers
+frei0r=$(cat "$work/filters.log" "$work/producers.log" | grep -oE 'frei0r\.[A-Za-z0-9_.-]+' | sort -u | tr '\n' ' ')
+[ "$frei0r" = "frei0r.vek_filter frei0r.vek_source " ] || fail "melt finds other frei0r plugins than the build's: $frei0r"
+if grep -i ladspa "$work/filters.log"; then fail "melt finds LADSPA plugins"; fi
+echo "melt finds the build's frei0r plugins alone: $frei0r"
 
 # Same frames for the same frame number: the frame numbers and checksums both files hold agree.
 agree() { [ "$(join <(sort "$1") <(sort "$2") | awk '$2 != $3' | wc -l)" -eq 0 ]; }

@@ -75,6 +75,12 @@ TEST_F(ControlSurfaceTest, BuiltStateFollowsAcceptedSpeedWithItsFrameCounterKept
   EXPECT_EQ(State().frame, frame);
   EXPECT_FALSE(effect.EnterSpeed(25));
   EXPECT_EQ(State().speed, 12);
+  // A loaded speed reaches only the effect; entered again, as the panel does when it opens, it
+  // reaches the state too, though the effect holds it already.
+  testing::LoadStoredSettings(effect, {1, 0x00FFFFFF, 9});
+  EXPECT_EQ(State().speed, 12);
+  EXPECT_TRUE(effect.EnterSpeed(9));
+  EXPECT_EQ(State().speed, 9);
 }
 
 TEST_F(ControlSurfaceTest, ColourGoesToTheEffectAndOnceBuiltToTheStateTopByteKept) {

@@ -1,33 +1,20 @@
 #include "tests/support/reference_plotter.h"
 
-#include "engine/fixed_point.h"
-#include "engine/rasteriser.h"
+#include "tests/support/reference_fixed_point.h"
 
 namespace vek::testing {
-namespace {
-
-constexpr std::int64_t kPlaneHalf = 32768;               // the plane's half extent in Q12 units
-constexpr std::int32_t kSmallStepBits = kLargeStep - 1;  // a step is small when no bit above these is set
-
-}  // namespace
 
 std::size_t ReferencePlotter::PixelIndex(std::int16_t x, std::int16_t y) const {
-  const std::int64_t halfX = Wrap16(state_->halfWidth);
-  const std::int64_t halfY = Wrap16(state_->halfHeight);
-  const std::int64_t column = halfX + x * halfX / kPlaneHalf;
-  const std::int64_t row = halfY - y * halfY / kPlaneHalf;
-  return static_cast<std::size_t>(column + row * state_->width);
+  return reference::PixelIndex({x, y}, reference::Wrap16(state_->halfWidth), reference::Wrap16(state_->halfHeight),
+                               state_->width);
 }
 
 void ReferencePlotter::Plot(std::int16_t x, std::int16_t y) {
   for (std::int32_t i = 0; i < state_->count; ++i) {
-    const Point16 image = MapPoint(state_->records[static_cast<std::size_t>(i)], x, y);
+    const reference::Point image = reference::MapPoint(state_->records[static_cast<std::size_t>(i)], x, y);
     stores_.push_back(PixelIndex(image.x, image.y));
-    const std::int32_t dx = image.x - x;
-    const std::int32_t dy = image.y - y;
-    const bool largeX = (dx & ~kSmallStepBits) != 0;
-    const bool largeY = (dy & ~kSmallStepBits) != 0;
-    if (budget_ != 0 && largeX && largeY) {
+    if (budget_ != 0 && reference::IsLargeStep(std::int64_t{image.x} - x) &&
+        reference::IsLargeStep(std::int64_t{image.y} - y)) {
       --budget_;
       Plot(image.x, image.y);
       ++budget_;
@@ -46,7 +33,7 @@ std::vector<std::size_t> ReferencePlotter::PlotRecursive(const FractalState& sta
 
 std::vector<std::size_t> ReferencePlotter::DrawAttractor(FractalState& state) {
   for (std::int32_t j = 0; j < state.count; ++j) {
-    ComputeFixedPointWords(state.records[static_cast<std::size_t>(j)]);
+    reference::ComputeWords(state.records[static_cast<std::size_t>(j)]);
   }
   state_ = &state;
   budget_ = state.depth;
@@ -55,7 +42,8 @@ std::vector<std::size_t> ReferencePlotter::DrawAttractor(FractalState& state) {
     const TransformRecord& origin = state.records[static_cast<std::size_t>(q)];
     for (std::int32_t k = 0; k < state.count; ++k) {
       if (k != q) {
-        const Point16 start = MapPoint(state.records[static_cast<std::size_t>(k)], origin.originXq, origin.originYq);
+        const reference::Point start =
+            reference::MapPoint(state.records[static_cast<std::size_t>(k)], origin.originXq, origin.originYq);
         Plot(start.x, start.y);
       }
     }

@@ -1,7 +1,8 @@
-// The plotting rules written out plainly: one call per point, images mapped one at a time by
-// MapPoint, pixel indices from the column and row formulas, and the process-wide budget counted
-// down and up around every recursive call. The drawing pass must store exactly what this stores,
-// in the same order, however it is made fast.
+// The plotting rules written out plainly: one call per point, images mapped one at a time by the
+// reference MapPoint (reference_fixed_point, which shares no code with the engine), pixel indices
+// from the column and row formulas, and the process-wide budget counted down and up around every
+// recursive call. The drawing pass must store exactly what this stores, in the same order,
+// however it is made fast.
 #pragma once
 
 #include <cstddef>

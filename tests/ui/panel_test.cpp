@@ -300,6 +300,32 @@ TEST_F(Panel, BuiltStateDrawsAConfirmedColourAndMorphsAtAnAcceptedSpeedFromTheNe
   EXPECT_EQ(changed, expected);
 }
 
+// The host restores a preset into a running effect: LoadSettings writes the effect's speed and not
+// the built state's. Opening the panel fills the speed box, whose action then runs as for typing,
+// so a loaded speed of 1 to 19 is drawn from the next frame on, with the frame counter kept; any
+// other loaded speed leaves the state's as it was.
+TEST_F(Panel, OpeningMirrorsALoadedSpeedFromOneToNineteenIntoTheBuiltState) {
+  constexpr int kFramesBefore = 10;
+  constexpr std::int32_t kBuiltSpeed = 6;
+  struct Case {
+    std::int32_t loaded;
+    std::int32_t drawn;
+  };
+  const Case cases[] = {{12, 12}, {1, 1}, {19, 19}, {0, kBuiltSpeed}, {20, kBuiltSpeed}, {-1, kBuiltSpeed}};
+  for (const Case& c : cases) {
+    LoadedEffect& effect = *Make({1, 0x00FF8000, kBuiltSpeed});
+    for (int i = 0; i < kFramesBefore; ++i) Render(effect);
+    effect.Load({1, 0x00FF8000, c.loaded});
+    Open(effect);
+    const std::vector<std::uint32_t> next = Render(effect);
+
+    LoadedEffect& reference = *Make({1, 0x00FF8000, c.drawn});
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i <= kFramesBefore; ++i) expected = Render(reference);
+    EXPECT_TRUE(next == expected) << "loaded speed " << c.loaded << " should draw at speed " << c.drawn;
+  }
+}
+
 TEST_F(Panel, BeforeTheFirstFrameOnlyTheEffectChangesAndTheBuildTakesItsColourAndSpeed) {
   LoadedEffect& effect = *Make({1, 0x00FF8000, 6});
   HWND panel = Open(effect);

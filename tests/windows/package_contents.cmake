@@ -1,17 +1,60 @@
-# cmake -DCPACK=... -DCONFIG=.../CPackConfig.cmake -DOUT=dir -DNAME=vek-x.y.z-win32 -P package_contents.cmake
-# Builds the Windows package and fails unless the zip holds exactly vek.ape and its text.
+# cmake -DCPACK=... -DCONFIG=.../CPackConfig.cmake -DOUT=dir -DNAME=vek-x.y.z-win32 -DDLL=.../vek.ape
+#       -DLICENSE=.../LICENSE -P package_contents.cmake
+# Builds the Windows package and fails unless the zip holds exactly the built vek.ape, the licence
+# and the text for the host's users, both texts with Windows' line ends (CRLF) on every line.
 execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${OUT} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(failed)
   message(FATAL_ERROR "cpack failed:\n${log}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${OUT}/${NAME}.zip OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+set(zip ${OUT}/${NAME}.zip)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zip} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "${OUT}/${NAME}.zip cannot be read:\n${log}")
+  message(FATAL_ERROR "${zip} cannot be read:\n${log}")
 endif()
 string(REPLACE "\n" ";" entries "${listing}")
 list(REMOVE_ITEM entries "")
 list(SORT entries)
-if(NOT entries STREQUAL "README.txt;vek.ape")
-  message(FATAL_ERROR "${NAME}.zip holds '${entries}', not README.txt and vek.ape")
+if(NOT entries STREQUAL "LICENSE.txt;README.txt;vek.ape")
+  message(FATAL_ERROR "${NAME}.zip holds '${entries}', not LICENSE.txt, README.txt and vek.ape")
 endif()
 message(STATUS "${NAME}.zip: ${entries}")
+
+set(unpacked ${OUT}/unpacked)
+file(REMOVE_RECURSE ${unpacked})
+file(MAKE_DIRECTORY ${unpacked})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${unpacked} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${zip} cannot be unpacked")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DLL} ${unpacked}/vek.ape RESULT_VARIABLE differs)
+if(differs)
+  message(FATAL_ERROR "the zip's vek.ape is not the built ${DLL}")
+endif()
+
+# Every line ends in CRLF, the last one too: no bare LF, no CR without its LF. The bytes are read
+# as hex pairs, each followed by a space (file(READ) as text would drop the CRs).
+foreach(text LICENSE.txt README.txt)
+  file(READ ${unpacked}/${text} content HEX)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${content}")
+  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
+  string(REGEX MATCHALL "0a " lf "${bytes}")
+  string(REGEX MATCHALL "0d " cr "${bytes}")
+  list(LENGTH crlf lines)
+  list(LENGTH lf lf_count)
+  list(LENGTH cr cr_count)
+  if(NOT lf_count EQUAL lines OR NOT cr_count EQUAL lines)
+    message(FATAL_ERROR "${text}: ${lf_count} LF and ${cr_count} CR bytes, but ${lines} CRLF line ends")
+  endif()
+  if(lines EQUAL 0 OR NOT bytes MATCHES "0d 0a $")
+    message(FATAL_ERROR "${text} does not end with CRLF (${lines} lines)")
+  endif()
+  message(STATUS "${text}: ${lines} lines, each ending in CRLF")
+endforeach()
+
+# The licence is the project's, word for word (file(READ) as text reads CRLF as LF).
+file(READ ${LICENSE} expected)
+file(READ ${unpacked}/LICENSE.txt shipped)
+if(NOT shipped STREQUAL expected)
+  message(FATAL_ERROR "LICENSE.txt is not the project's LICENSE:\n${shipped}")
+endif()

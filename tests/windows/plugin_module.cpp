@@ -12,6 +12,8 @@ namespace vek::wine {
 namespace {
 
 constexpr char kPluginFile[] = "vek.ape";
+// Names another build of the plug-in beside the tests, to load instead (vek_sse2.ape).
+constexpr char kPluginFileVariable[] = "VEK_APE";
 constexpr char kEntryName[] = "_AVS_APE_RetrFunc";
 constexpr std::size_t kSettingsSize = 12;
 
@@ -28,7 +30,7 @@ std::string PluginPath() {
   const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
   std::string directory(path.data(), length);
   directory.erase(directory.find_last_of("\\/") + 1);
-  return directory + kPluginFile;
+  return directory + PluginModule::FileName();
 }
 
 // The next stack alignment, so that a run of calls meets every one the host may give.
@@ -52,6 +54,12 @@ void WriteLittleEndian(unsigned char* bytes, std::uint32_t value) {
 }
 
 }  // namespace
+
+std::string PluginModule::FileName() {
+  std::array<char, MAX_PATH> name{};
+  const DWORD length = GetEnvironmentVariableA(kPluginFileVariable, name.data(), static_cast<DWORD>(name.size()));
+  return length > 0 && length < name.size() ? std::string(name.data(), length) : kPluginFile;
+}
 
 PluginModule::PluginModule() : module_(LoadLibraryA(PluginPath().c_str())) {
   if (module_ == nullptr) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "plugin/host_abi.h"
 
@@ -26,11 +27,15 @@ inline constexpr std::size_t kDescriptionSize = sizeof vek::kDescription;
 
 class PluginModule {
  public:
-  // Loads vek.ape from the directory of the running program; the test fails when that fails.
+  // Loads vek.ape, or the build of it that the environment variable VEK_APE names (vek_sse2.ape),
+  // from the directory of the running program; the test fails when that fails.
   PluginModule();
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;
+
+  // The file loaded: vek.ape or the one VEK_APE names.
+  static std::string FileName();
 
   HMODULE Handle() const { return module_; }
   HINSTANCE Instance() const { return reinterpret_cast<HINSTANCE>(module_); }

@@ -1,6 +1,7 @@
-// Prints what RenderFrame costs through the shipped vek.ape (32 bits, SSE2 lanes) per style and
-// frame size: nanoseconds per frame and per stored pixel, the stores counted by replaying the same
-// seed with the engine. A figure printer: nothing fails on a slow or busy machine.
+// Prints what RenderFrame costs through the shipped vek.ape (32 bits, the widest lanes the CPU
+// runs), or through vek_sse2.ape (SSE2 lanes alone), per style and frame size: nanoseconds per
+// frame and per stored pixel, the stores counted by replaying the same seed with the engine. A
+// figure printer: nothing fails on a slow or busy machine.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ TEST(WineRenderFigures, PrintsNanosecondsPerStoredPixelPerStyle) {
   struct Size {
     std::int32_t width, height;
   };
-  std::printf("%-8s %-10s %12s %10s   (%d frames through vek.ape)\n", "style", "size", "ns/frame", "ns/store", kFrames);
+  std::printf("%-8s %-10s %12s %10s   (%d frames through %s)\n", "style", "size", "ns/frame", "ns/store", kFrames,
+              PluginModule::FileName().c_str());
   for (const Size size : {Size{640, 480}, Size{1920, 1080}}) {
     for (std::int32_t style = 0; style < 4; ++style) {
       const std::uint32_t seed = testing::SeedForStyle(style);

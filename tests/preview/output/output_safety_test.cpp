@@ -1,0 +1,248 @@
+// What a run promises about the file system, tried on the built program as a hostile user and a
+// careless script would: targets are checked before the first frame, a run commits every output
+// or leaves the folder as it found it, and every signal that ends a process by default removes
+// what the run made and ends it with 128 + the signal, even while it is blocked in I/O.
+#include <fnmatch.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/preview/support/tool_run.h"
+
+namespace vek::preview::testing {
+namespace {
+
+// Shell helpers for every case: waiting for a file to appear, a signal with a watchdog (a run that
+// does not answer is killed after a while, which shows as status 137), running as a user without
+// root's rights, and a small file system of its own (a tmpfs in a private mount namespace).
+constexpr char kShellHelpers[] = R"sh(
+export PREVIEW
+wait_for() {
+  n=0
+  while [ $n -lt 600 ]; do eval "$1" && return 0; sleep 0.05; n=$((n + 1)); done
+  echo "waited in vain for: $1" >&2; return 1
+}
+stop_and_wait() {
+  kill -"$1" "$2"
+  # The watchdog's sleep must not hold the test's pipes open, nor outlive it.
+  ( trap 'kill $sleeper; exit 0' TERM; sleep 30 & sleeper=$!; wait $sleeper; kill -KILL "$2" ) >/dev/null 2>&1 &
+  watchdog=$!
+  wait "$2"; status=$?
+  kill "$watchdog" 2>/dev/null
+  return $status
+}
+unprivileged() {
+  if [ "$(id -u)" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
+}
+on_small_disk() {
+  if ! unshare -rm true 2>/dev/null; then echo "SKIP: no private mount namespace"; return 0; fi
+  mkdir -p disk
+  unshare -rm sh -c "mount -t tmpfs -o size=$1 tmpfs disk && $2"
+}
+)sh";
+
+struct Case {
+  std::string name;
+  const char* setup;  // shell, before the listing the run is compared with
+  std::string run;    // shell; the status of its last command is checked
+  int status;
+  std::string err;                  // in standard error
+  std::optional<std::string> left;  // the folder after the run (an fnmatch pattern); none: as before
+  std::string out = {};             // in standard output
+};
+
+// Every entry under the folder, sorted: folders with a slash, short text files with their text,
+// other files with their size, anything else by name alone.
+std::string Listing(const std::filesystem::path& root) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string name = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      name += "/";
+    } else if (entry.is_regular_file()) {
+      const std::string bytes = ReadFileBytes(entry.path());
+      bool text = bytes.size() <= 40;
+      for (const char c : bytes) {
+        text = text && std::isprint(static_cast<unsigned char>(c)) != 0;
+      }
+      name += text ? "=" + bytes : "=<" + std::to_string(bytes.size()) + " bytes>";
+    }
+    entries.push_back(name);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string listing;
+  for (const std::string& entry : entries) {
+    listing += (listing.empty() ? "" : " ") + entry;
+  }
+  return listing;
+}
+
+int StatusIn(const std::string& out) {
+  const std::size_t at = out.rfind("status ");
+  return at == std::string::npos ? -1 : std::stoi(out.substr(at + 7));
+}
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder folder;
+    const ToolResult setup = RunShell(std::string(kShellHelpers) + c.setup, folder.Path());
+    ASSERT_EQ(setup.exitStatus, 0) << setup.err;
+    const std::string before = Listing(folder.Path());
+    const ToolResult result = RunShell(std::string(kShellHelpers) + c.run + "\necho \"status $?\"", folder.Path());
+    if (result.out.find("SKIP:") != std::string::npos) {
+      std::cout << c.name << ": " << result.out;
+      continue;
+    }
+    const std::string after = Listing(folder.Path());
+    EXPECT_EQ(StatusIn(result.out), c.status) << "out: " << result.out << "\nerr: " << result.err;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    if (!c.left) {
+      EXPECT_EQ(after, before) << "the folder must be as the run found it";
+    } else {
+      EXPECT_EQ(fnmatch(c.left->c_str(), after.c_str(), 0), 0) << "left: " << after << "\nexpected: " << *c.left;
+    }
+  }
+}
+
+const std::string kLongName(251, 'a');  // with ".gif", the longest name a file may have
+
+TEST(OutputSafety, PlansRefuseBadTargetsAtOnceAndLeaveNothing) {
+  RunCases({
+      {"closed standard output for Y4M", "",
+       R"("$PREVIEW" --seed 1 --size 16x16 --frames 3 --out - --save-settings ss.bin >&-)", 2,
+       "--out - writes to standard output, which is closed", std::nullopt},
+      {"video and settings the same file, with --force", "",
+       R"("$PREVIEW" --seed 1 --frames 2 --out a.y4m --save-settings a.y4m --force)", 2,
+       "--save-settings 'a.y4m' is also an output of --out", std::nullopt},
+      {"video and settings the same file by another path", "mkdir sub",
+       R"("$PREVIEW" --seed 1 --frames 2 --out sub/a.y4m --save-settings ./sub/../sub/a.y4m)", 2,
+       "is also an output of --out", std::nullopt},
+      {"settings among the frames", "mkdir f",
+       R"("$PREVIEW" --seed 1 --frames 3 --out f/%03d.png --save-settings f/002.png)", 2,
+       "--save-settings 'f/002.png' is also an output of --out", std::nullopt},
+      {"a frame name held by a folder, with --force",
+       "mkdir -p frames/003.png; for i in 0 1 2; do echo mine > frames/00$i.png; done",
+       R"("$PREVIEW" --seed 2 --frames 6 --out frames/%03d.png --force)", 2,
+       "cannot write 'frames/003.png': Is a directory", std::nullopt},
+      {"an existing frame far along, without --force", "mkdir frames; echo mine > frames/99999999.png",
+       R"("$PREVIEW" --seed 2 --size 1x1 --frames 100000000 --out frames/%d.png)", 2,
+       "'frames/99999999.png' exists already; add --force", std::nullopt},
+      {"settings named by an empty name", "", R"("$PREVIEW" --frames 1 --out a.gif --save-settings "")", 2,
+       "--save-settings: an empty name names no file", std::nullopt},
+      {"settings named by a folder", "mkdir there", R"("$PREVIEW" --frames 1 --out a.gif --save-settings there)", 2,
+       "cannot write 'there': Is a directory", std::nullopt},
+      {"settings in a file taken for a folder", "echo x > file",
+       R"("$PREVIEW" --frames 1 --out a.gif --save-settings file/s.bin)", 2,
+       "cannot write 'file/s.bin': Not a directory", std::nullopt},
+      {"settings on a full disk", "",
+       R"sh(on_small_disk 64k 'dd if=/dev/zero of=disk/fill bs=4k 2>/dev/null; "$PREVIEW" --frames 1 --out a.gif --save-settings disk/s.bin; s=$?; echo "disk: $(ls -A disk)"; exit $s')sh",
+       2, "cannot write 'disk/s.bin': No space left on device", "disk/", "disk: fill"},
+      {"a name one byte too long", "", R"("$PREVIEW" --frames 1 --out )" + kLongName + "a.gif", 2, "File name too long",
+       std::nullopt},
+      {"frame names too long", "", R"("$PREVIEW" --frames 1 --out f/)" + kLongName + "%d.png", 2, "File name too long",
+       std::nullopt},
+      {"a folder without write permission", "mkdir locked; chmod 0555 locked; chmod 0755 .",
+       R"(unprivileged "$PREVIEW" --frames 1 --out locked/a.gif)", 2, "cannot write 'locked/a.gif': Permission denied",
+       std::nullopt},
+      {"help onto a full device", "", R"("$PREVIEW" --help > /dev/full)", 2,
+       "cannot write to standard output: No space left on device", std::nullopt},
+      {"version onto a closed standard output", "", R"("$PREVIEW" --version >&-)", 2,
+       "cannot write to standard output: it is closed", std::nullopt},
+      {"a window without a display", "",
+       R"(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$PREVIEW" --window --frames 2 --save-settings s.bin)",
+       1, "cannot open a window: no display answers", std::nullopt},
+  });
+}
+
+TEST(OutputSafety, ARunCommitsEveryOutputOrLeavesTheFolderAsItFoundIt) {
+  const char* oldFiles = "printf 'old video' > a.gif; cp a.gif a.y4m; printf 'old settings' > ss.bin";
+  const char* oldFrames = "mkdir f; for i in 0 1 2; do printf \"old $i\" > f/$i.png; done";
+  // A file size limit (in blocks of 512 bytes) makes a real write fail part way, as EFBIG while
+  // SIGXFSZ is ignored; each PNG frame is a file of its own, so its limit is one frame's size.
+  const std::string limited = "(trap '' XFSZ; ulimit -f 40; exec \"$PREVIEW\" --seed 1 --size 1920x1080 --frames 400 ";
+  const std::string limitedFrames =
+      "(trap '' XFSZ; ulimit -f 1; exec \"$PREVIEW\" --seed 1 --size 1920x1080 --frames 4 ";
+  RunCases({
+      {"closed standard output while files are written", "",
+       R"("$PREVIEW" --seed 1 --size 16x16 --frames 3 --out a.y4m --save-settings ss.bin >&-)", 0, "",
+       "a.y4m=<*> ss.bin=<12 bytes>"},
+      {"both replaced with --force", oldFiles,
+       R"("$PREVIEW" --seed 1 --frames 3 --out a.gif --save-settings ss.bin --force)", 0, "",
+       "a.gif=<*> a.y4m=old video ss.bin=<12 bytes>"},
+      {"frames replaced with --force, others untouched", "mkdir f; echo old > f/0.png; printf keep > f/5.png",
+       R"("$PREVIEW" --seed 1 --frames 3 --out f/%d.png --force)", 0, "",
+       "f/ f/0.png=<*> f/1.png=<*> f/2.png=<*> f/5.png=keep"},
+      {"the longest valid name", "", R"("$PREVIEW" --frames 2 --out )" + kLongName + ".gif", 0, "",
+       kLongName + ".gif=<*>"},
+      {"a GIF that fails part way keeps the old files", oldFiles,
+       limited + "--out a.gif --save-settings ss.bin --force)", 2, "File too large", std::nullopt},
+      {"a Y4M file that fails part way keeps the old files", oldFiles,
+       limited + "--out a.y4m --save-settings ss.bin --force)", 2, "File too large", std::nullopt},
+      {"a PNG sequence that fails part way keeps the old frames", oldFrames, limitedFrames + "--out f/%d.png --force)",
+       2, "File too large", std::nullopt},
+      {"a settings file that appears meanwhile takes the video back", "",
+       R"("$PREVIEW" --seed 1 --size 640x480 --frames 400 --out a.gif --save-settings ss.bin & pid=$!
+          wait_for 'ls -A | grep -q "^\.ss\.bin\."' && wait_for 'ls -A | grep -q "^\.a\.gif\."'
+          printf theirs > ss.bin; wait $pid)",
+       2, "'ss.bin' exists already; add --force", "ss.bin=theirs"},
+      {"a full disk while frames are written", "",
+       R"sh(on_small_disk 16k 'mkdir disk/f; echo old > disk/f/0.png; "$PREVIEW" --seed 1 --size 1024x768 --frames 300 --out disk/f/%d.png --force; s=$?; echo "disk: $(cd disk && find . | sort | tr "\n" " ")"; head -c 40 disk/f/0.png; exit $s')sh",
+       2, "No space left on device", "disk/", "disk: . ./f ./f/0.png \nold"},
+      {"a full disk while a GIF is written", "",
+       R"sh(on_small_disk 16k 'echo old > disk/a.gif; "$PREVIEW" --seed 1 --size 1920x1080 --frames 300 --out disk/a.gif --force; s=$?; echo "disk: $(ls -A disk)"; head -c 40 disk/a.gif; exit $s')sh",
+       2, "'disk/a.gif': No space left on device", "disk/", "disk: a.gif\nold"},
+  });
+}
+
+TEST(OutputSafety, EverySignalRemovesWhatTheRunMadeAndEndsItWith128PlusTheSignal) {
+  struct Caught {
+    int number;
+    const char* name;
+  };
+  const Caught signals[] = {{SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"}, {SIGPIPE, "PIPE"},
+                            {SIGALRM, "ALRM"}, {SIGTERM, "TERM"}, {SIGUSR1, "USR1"}, {SIGUSR2, "USR2"}};
+  std::vector<Case> cases;
+  for (const Caught& s : signals) {
+    cases.push_back({std::string("a long GIF export, SIG") + s.name, "",
+                     R"("$PREVIEW" --seed 1 --size 1920x1080 --frames 100000 --out long.gif --save-settings ss.bin &
+                        pid=$!; wait_for 'ls -A | grep -q "^\.long\.gif\."'; stop_and_wait )" +
+                         std::string(s.name) + " $pid",
+                     128 + s.number, std::string("stopped by SIG") + s.name + "; unfinished files were removed", ""});
+  }
+  const std::string kIntRemoved = "stopped by SIGINT; unfinished files were removed";
+  cases.push_back({"a FIFO as --settings with no writer, SIGTERM", "mkfifo in.fifo",
+                   R"("$PREVIEW" --seed 1 --frames 3 --settings in.fifo --out a.gif & pid=$!
+                      sleep 0.3; stop_and_wait TERM $pid)",
+                   128 + SIGTERM, "stopped by SIGTERM", "in.fifo"});
+  cases.push_back({"a slow pipe as --settings, SIGHUP", "mkfifo in.fifo",
+                   R"((printf abc; exec sleep 20) > in.fifo & writer=$!
+                      "$PREVIEW" --seed 1 --frames 3 --settings in.fifo --out a.gif & pid=$!
+                      sleep 0.3; stop_and_wait HUP $pid; s=$?; kill $writer; (exit $s))",
+                   128 + SIGHUP, "stopped by SIGHUP", "in.fifo"});
+  cases.push_back({"a stalled reader of --out -, SIGINT", "mkfifo out.fifo",
+                   R"(sleep 20 < out.fifo & reader=$!
+                      "$PREVIEW" --seed 1 --size 320x240 --frames 100000 --out - --save-settings ss.bin > out.fifo &
+                      pid=$!; wait_for 'ls -A | grep -q "^\.ss\.bin\."'; sleep 0.3
+                      stop_and_wait INT $pid; s=$?; kill $reader; (exit $s))",
+                   128 + SIGINT, kIntRemoved, "out.fifo"});
+  cases.push_back({"a hundred million frames into folders it makes, SIGINT", "",
+                   R"("$PREVIEW" --seed 1 --size 64x64 --frames 100000000 --out new/deeper/%d.png & pid=$!
+                      wait_for 'ls new/deeper/.vek-frames-*/ 2>/dev/null | grep -q png'; stop_and_wait INT $pid)",
+                   128 + SIGINT, kIntRemoved, ""});
+  cases.push_back({"frames into a folder with old frames, SIGTERM", "mkdir f; echo old > f/0.png",
+                   R"("$PREVIEW" --seed 1 --size 64x64 --frames 100000000 --out f/%d.png --force & pid=$!
+                      wait_for 'ls f/.vek-frames-*/ 2>/dev/null | grep -q png'; stop_and_wait TERM $pid)",
+                   128 + SIGTERM, "stopped by SIGTERM; unfinished files were removed", std::nullopt});
+  RunCases(cases);
+}
+
+}  // namespace
+}  // namespace vek::preview::testing

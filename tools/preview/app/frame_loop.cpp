@@ -1,0 +1,72 @@
+#include "tools/preview/app/frame_loop.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vek::preview {
+
+FrameLoop::FrameLoop(FrameSize size, vek::Color background, BackgroundRule rule, const EffectSetup& setup)
+    : size_(size), background_(background), rule_(rule) {
+  if (!effect_.Restart(setup.seed, setup.settings ? std::span<const unsigned char>(*setup.settings)
+                                                  : std::span<const unsigned char>())) {
+    throw std::bad_alloc();
+  }
+  if (setup.color) {
+    ChooseColor(*setup.color);
+  }
+  if (setup.speed) {
+    EnterSpeed(*setup.speed);
+  }
+}
+
+std::span<const std::uint32_t> FrameLoop::RenderNext() {
+  if (pixels_.empty()) {
+    // Made at the first frame: an export renders into buffers of its own instead.
+    pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
+    ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  }
+  RenderInto(pixels_, pixels_);
+  return pixels_;
+}
+
+void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
+  const std::int64_t hostFrame = hostRate_.FrameAtFrameOf(outputFrames_, outputRate_);
+  ++outputFrames_;
+  if (previous.empty()) {
+    ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
+  } else if (hostFramesDrawn_ > hostFrame) {
+    // The host frame on show is the one before: shown again, not drawn again.
+    if (previous.data() != target.data()) std::copy(previous.begin(), previous.end(), target.begin());
+    return;
+  }
+  // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
+  for (bool first = true; hostFramesDrawn_ <= hostFrame; first = false) {
+    if (!first) {
+      ApplyBackgroundRule(rule_, target, background_);
+    } else if (!previous.empty()) {
+      ApplyBackgroundRule(rule_, previous, target, background_);
+    }
+    effect_.RenderFrame(target.data(), size_.width, size_.height);
+    ++hostFramesDrawn_;
+  }
+}
+
+void FrameLoop::SetRates(host::FrameRate output, host::FrameRate host) {
+  outputRate_ = output;
+  hostRate_ = host;
+}
+
+void FrameLoop::ChooseColor(vek::Color color) { effect_.SetColor(color); }
+
+bool FrameLoop::EnterSpeed(std::int32_t speed) { return effect_.EnterSpeed(speed); }
+
+void FrameLoop::CheckEnableBox(bool checked) { effect_.SetEnabled(checked); }
+
+void FrameLoop::Reseed(std::uint32_t seed) {
+  if (!effect_.Reseed(seed)) {
+    throw std::bad_alloc();
+  }
+  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+}
+
+}  // namespace vek::preview

@@ -1,0 +1,48 @@
+// The export's frame pipeline: this thread renders frame after frame while worker threads
+// encode the frames rendered before, and whichever worker finishes writes every frame that is
+// ready, in order. Frames live in a ring of buffers that the renderer reuses once a frame and
+// the frame after it (which compares against it) are written, so memory stays at the ring's
+// buffers and their encoded bytes however long the export runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "tools/preview/base/frame_size.h"
+#include "tools/preview/export/export_sink.h"
+
+namespace vek::preview {
+
+// At most this much memory goes to frame buffers, unless two frames are larger: the ring always
+// holds a frame and the one before it (with only these two, frames render and encode in turn).
+inline constexpr std::size_t kRingBudgetBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMinRingFrames = 2;
+
+// Buffers in the ring: enough to keep every worker busy while one frame renders and one is kept
+// for comparison, within the budget.
+std::size_t RingFrames(std::size_t frameBytes, std::int32_t workers);
+
+// Seconds spent in each stage, summed over the threads that ran it.
+struct StageSeconds {
+  double render = 0;
+  double encode = 0;
+  double write = 0;
+};
+
+// [the pipeline's own thread] Renders the next frame into `target`, a buffer of the frame's size;
+// `previous` holds the frame before it, or is empty for the first frame.
+using RenderNextFrame = std::function<void(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target)>;
+
+// Called after each frame renders, with the number of frames written so far.
+using PipelineProgress = std::function<void(std::int64_t)>;
+
+// Renders `frames` frames of `size` with `render` and hands them to `sink` with `workers`
+// encoding threads; the output is the same for any number of workers. Rethrows the first failure,
+// in frame order, of encoding or writing. Does not call sink.Finish. A signal ends the run from
+// its handler, so nothing here waits for one.
+StageSeconds RunFramePipeline(FrameSize size, const RenderNextFrame& render, ExportSink& sink, std::int64_t frames,
+                              std::int32_t workers, const PipelineProgress& progress);
+
+}  // namespace vek::preview

@@ -1,0 +1,268 @@
+#include "tools/preview/export/png_encoder.h"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "plugin/color.h"
+#include "tools/preview/base/errors.h"
+#include "tools/preview/base/exit_status.h"
+#include "tools/preview/base/pixel.h"
+
+namespace vek::preview {
+namespace {
+
+constexpr std::size_t kMaxPaletteColors = 256;
+constexpr int kRgbChannels = 3;
+constexpr std::size_t kBitsPerByte = 8;
+constexpr int kTrueColorDepth = 8;
+
+// The colours of a frame in their order of first appearance, with the index of each, while
+// there are at most kMaxPaletteColors.
+class Palette {
+ public:
+  // False when the colour does not fit any more.
+  bool Add(std::uint32_t color) {
+    if (color == lastColor_) {
+      return true;
+    }
+    std::int32_t index = Find(color);
+    if (index < 0) {
+      if (colors_.size() == kMaxPaletteColors) {
+        return false;
+      }
+      index = static_cast<std::int32_t>(colors_.size());
+      slots_[SlotOf(color)] = {color, index};
+      colors_.push_back(color);
+    }
+    lastColor_ = color;
+    lastIndex_ = static_cast<std::uint8_t>(index);
+    return true;
+  }
+
+  // The index of a colour that was added.
+  std::uint8_t IndexOf(std::uint32_t color) {
+    if (color != lastColor_) {
+      lastColor_ = color;
+      lastIndex_ = static_cast<std::uint8_t>(Find(color));
+    }
+    return lastIndex_;
+  }
+
+  const std::vector<std::uint32_t>& Colors() const { return colors_; }
+  std::uint32_t LastColor() const { return lastColor_; }
+  std::uint8_t LastIndex() const { return lastIndex_; }
+
+  // Bits per pixel that hold every index: 1, 2, 4 or 8.
+  int Depth() const {
+    int depth = 1;
+    while ((std::size_t{1} << depth) < colors_.size()) {
+      depth *= 2;
+    }
+    return depth;
+  }
+
+ private:
+  // Open addressing over twice the palette's size, so that a search always ends at a free slot.
+  static constexpr std::size_t kSlotBits = 9;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static constexpr std::uint32_t kHashFactor = 0x9E3779B1;  // spreads nearby colours over the slots
+  static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;     // no masked colour is this
+
+  struct Slot {
+    std::uint32_t color = kNoColor;
+    std::int32_t index = -1;
+  };
+
+  std::size_t SlotOf(std::uint32_t color) const {
+    std::size_t slot = (color * kHashFactor) >> (32 - kSlotBits);
+    while (slots_[slot].color != kNoColor && slots_[slot].color != color) {
+      slot = (slot + 1) % kSlots;
+    }
+    return slot;
+  }
+
+  std::int32_t Find(std::uint32_t color) const { return slots_[SlotOf(color)].index; }
+
+  std::array<Slot, kSlots> slots_{};
+  std::vector<std::uint32_t> colors_;
+  std::uint32_t lastColor_ = kNoColor;
+  std::uint8_t lastIndex_ = 0;
+};
+
+// What libpng reports through its callbacks, kept for the message and for returning to setjmp.
+struct PngSession {
+  std::vector<std::uint8_t>* bytes;
+  std::string error;
+  bool outOfMemory = false;
+};
+
+extern "C" void OnPngError(png_structp png, png_const_charp message) {
+  static_cast<PngSession*>(png_get_error_ptr(png))->error = message;
+  png_longjmp(png, 1);
+}
+
+extern "C" void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+extern "C" void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+  try {
+    session->bytes->insert(session->bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    session->outOfMemory = true;
+    png_error(png, "out of memory");
+  }
+}
+
+extern "C" void FlushNothing(png_structp /*png*/) {}
+
+// False when the frame holds more colours than a palette does.
+bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
+  std::size_t i = 0;
+  while (i < pixels.size()) {
+    if (i + kRunLength <= pixels.size() && IsRunOf(pixels.data() + i, palette.LastColor())) {
+      i += kRunLength;
+    } else if (!palette.Add(host::RgbOf(pixels[i++]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The palette index of every pixel of a row.
+void IndexRow(const std::uint32_t* pixels, std::size_t width, Palette& palette, std::uint8_t* indices) {
+  std::size_t x = 0;
+  while (x < width) {
+    if (x + kRunLength <= width && IsRunOf(pixels + x, palette.LastColor())) {
+      std::memset(indices + x, palette.LastIndex(), kRunLength);
+      x += kRunLength;
+    } else {
+      indices[x] = palette.IndexOf(host::RgbOf(pixels[x]));
+      ++x;
+    }
+  }
+}
+
+// Indices of `Depth` bits packed into bytes, the leftmost pixel in the most significant bits;
+// the last byte of a row is padded with zero bits.
+template <std::size_t Depth>
+void PackIndices(const std::uint8_t* indices, std::size_t width, png_bytep row) {
+  constexpr std::size_t kPerByte = kBitsPerByte / Depth;
+  const std::size_t whole = width / kPerByte;
+  for (std::size_t byte = 0; byte < whole; ++byte) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < kPerByte; ++k) {
+      value = (value << Depth) | indices[byte * kPerByte + k];
+    }
+    row[byte] = static_cast<png_byte>(value);
+  }
+  if (whole * kPerByte < width) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < kPerByte; ++k) {
+      const std::size_t x = whole * kPerByte + k;
+      value = (value << Depth) | (x < width ? indices[x] : 0u);
+    }
+    row[whole] = static_cast<png_byte>(value);
+  }
+}
+
+void PackRow(const std::uint8_t* indices, std::size_t width, int depth, png_bytep row) {
+  switch (depth) {
+    case 1:
+      PackIndices<1>(indices, width, row);
+      break;
+    case 2:
+      PackIndices<2>(indices, width, row);
+      break;
+    case 4:
+      PackIndices<4>(indices, width, row);
+      break;
+    default:
+      std::memcpy(row, indices, width);
+      break;
+  }
+}
+
+void RgbRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
+  for (std::size_t column = 0; column < width; ++column) {
+    const Color color = Color::FromRgb(pixels[column]);
+    row[column * kRgbChannels] = color.Red();
+    row[column * kRgbChannels + 1] = color.Green();
+    row[column * kRgbChannels + 2] = color.Blue();
+  }
+}
+
+// The whole file through libpng; false when libpng failed (the session says why). Only plain
+// data lives in this frame, as libpng returns here by longjmp.
+bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, std::int32_t level,
+                Palette* palette, std::uint8_t* indices, png_bytep row) {
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    return false;
+  }
+  const int depth = palette != nullptr ? palette->Depth() : kTrueColorDepth;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
+               palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (palette != nullptr) {
+    std::array<png_color, kMaxPaletteColors> entries{};
+    const auto& colors = palette->Colors();
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+      const Color color = Color::FromRgb(colors[i]);
+      entries[i] = {color.Red(), color.Green(), color.Blue()};
+    }
+    png_set_PLTE(png, info, entries.data(), static_cast<int>(colors.size()));
+    // Every index comes from the palette: libpng need not check each row again.
+    png_set_check_for_invalid_index(png, 0);
+  }
+  png_set_compression_level(png, level);
+  // Frames are flat colour: filters would only cost time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const auto width = static_cast<std::size_t>(size.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(size.height); ++y) {
+    if (palette != nullptr) {
+      IndexRow(pixels + y * width, width, *palette, indices);
+      PackRow(indices, width, depth, row);
+    } else {
+      RgbRow(pixels + y * width, width, row);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
+               std::vector<std::uint8_t>& bytes) {
+  Palette palette;
+  const bool fits = CollectColors(pixels, palette);
+  const auto width = static_cast<std::size_t>(size.width);
+  std::vector<std::uint8_t> indices(fits ? width : 0);
+  std::vector<png_byte> row(fits ? width : width * kRgbChannels);
+  bytes.clear();
+  PngSession session{&bytes, {}, false};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, &OnPngError, &OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::bad_alloc();
+  }
+  png_set_write_fn(png, &session, &AppendPngBytes, &FlushNothing);
+  const bool written =
+      WriteImage(png, info, size, pixels.data(), level, fits ? &palette : nullptr, indices.data(), row.data());
+  png_destroy_write_struct(&png, &info);
+  if (session.outOfMemory) {
+    throw std::bad_alloc();
+  }
+  if (!written) {
+    throw ExitError(kExitFailure, "cannot encode a PNG frame: " + session.error);
+  }
+}
+
+}  // namespace vek::preview

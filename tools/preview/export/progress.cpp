@@ -1,0 +1,94 @@
+#include "tools/preview/export/progress.h"
+
+#include <unistd.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vek::preview {
+namespace {
+
+constexpr int kFallbackColumns = 80;  // when the terminal does not say
+constexpr int kMinBarWidth = 10;      // narrower than this, the bar is left out
+constexpr int kPercent = 100;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+constexpr char kEraseToLineEnd[] = "\x1b[K";
+
+std::string Printed(const char* format, auto... values) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// "1:05" or "2:01:05".
+std::string Duration(double seconds) {
+  const auto whole = static_cast<long long>(std::ceil(seconds));
+  if (whole >= kSecondsPerHour) {
+    return Printed("%lld:%02lld:%02lld", whole / kSecondsPerHour, whole % kSecondsPerHour / kSecondsPerMinute,
+                   whole % kSecondsPerMinute);
+  }
+  return Printed("%lld:%02lld", whole / kSecondsPerMinute, whole % kSecondsPerMinute);
+}
+
+}  // namespace
+
+std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds, int columns) {
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+  const std::string percent = Printed("%3lld%%", static_cast<long long>(done * kPercent / total));
+  std::string facts = Printed(" %lld/%lld", static_cast<long long>(done), static_cast<long long>(total));
+  if (rate > 0) {
+    facts += Printed(" %.0f fps", rate) + " " + Duration(static_cast<double>(total - done) / rate) + " left";
+  }
+  const auto width = static_cast<std::size_t>(std::max(columns - 1, 0));
+  // The bar takes what the figures leave, or goes when too little is left.
+  const std::size_t frame = percent.size() + facts.size() + 3;  // "[", "] " around the bar
+  std::string line;
+  if (width >= frame + kMinBarWidth) {
+    const std::size_t bar = width - frame;
+    const auto filled = static_cast<std::size_t>(done * static_cast<std::int64_t>(bar) / total);
+    line = "[" + std::string(filled, '#') + std::string(bar - filled, '-') + "] " + percent + facts;
+  } else {
+    line = percent + facts;
+  }
+  return line.substr(0, width);
+}
+
+ProgressBar::ProgressBar(std::int64_t total, std::FILE* stream)
+    : total_(total), stream_(stream), shown_(isatty(fileno(stream)) != 0), start_(Clock::now()) {
+  if (shown_) {
+    Draw(0);
+  }
+}
+
+ProgressBar::~ProgressBar() {
+  if (shown_) {
+    std::fputc('\n', stream_);
+  }
+}
+
+void ProgressBar::Update(std::int64_t done) {
+  if (shown_ && done != lastDone_ && (done == total_ || Clock::now() - lastDrawn_ >= kRedrawInterval)) {
+    Draw(done);
+  }
+}
+
+int ProgressBar::Columns() const {
+  winsize size{};
+  if (ioctl(fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return kFallbackColumns;
+}
+
+void ProgressBar::Draw(std::int64_t done) {
+  lastDrawn_ = Clock::now();
+  lastDone_ = done;
+  const double seconds = std::chrono::duration<double>(lastDrawn_ - start_).count();
+  std::fprintf(stream_, "\r%s%s", ProgressLine(done, total_, seconds, Columns()).c_str(), kEraseToLineEnd);
+  std::fflush(stream_);
+}
+
+}  // namespace vek::preview

@@ -1,0 +1,165 @@
+#include "tools/preview/output/output_plan.h"
+
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "tools/preview/base/errors.h"
+#include "tools/preview/base/exit_status.h"
+#include "tools/preview/output/file_status.h"
+#include "tools/preview/output/output_file.h"
+
+namespace vek::preview {
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+[[noreturn]] void Refuse(const std::string& target, int error) {
+  throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(target, error));
+}
+
+[[noreturn]] void RefuseToReplace(const std::string& target) {
+  throw ExitError(kExitBadInput, "'" + target + "' exists already; add --force to replace it");
+}
+
+// The folder must exist, be a folder, and take new names.
+void CheckWritableFolder(const std::filesystem::path& folder, const std::string& target) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    Refuse(target, errno);
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    Refuse(target, ENOTDIR);
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    Refuse(target, errno);
+  }
+}
+
+void CheckLength(const std::filesystem::path& folder, const std::filesystem::path& name, const std::string& target) {
+  if (name.native().size() > NameMaxOf(folder) || target.size() >= PATH_MAX) {
+    Refuse(target, ENAMETOOLONG);
+  }
+}
+
+void CheckFile(std::string_view option, const std::filesystem::path& path, bool force) {
+  const std::string target = path.string();
+  if (target.empty()) {
+    throw ExitError(kExitBadInput, std::string(option) + ": an empty name names no file");
+  }
+  const std::filesystem::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") {
+    Refuse(target, EISDIR);
+  }
+  const std::filesystem::path folder = FolderOf(path);
+  CheckWritableFolder(folder, target);
+  CheckLength(folder, name, target);
+  if (IsFolder(path)) {
+    Refuse(target, EISDIR);
+  }
+  if (!force && Exists(path)) {
+    RefuseToReplace(target);
+  }
+}
+
+// Checked by its folder and pattern: the folders still to be made, the longest name, and the
+// folder's entries against the pattern, never the frame names one by one.
+void CheckFrames(const FrameFolder& frames, std::int64_t count, bool force) {
+  const std::filesystem::path folder = frames.folder.empty() ? std::filesystem::path(".") : frames.folder;
+  std::filesystem::path existing = folder;
+  while (!Exists(existing)) {
+    const std::filesystem::path parent = FolderOf(existing);
+    CheckLength(parent, existing.filename(), existing.string());
+    existing = parent;
+  }
+  CheckWritableFolder(existing, folder.string());
+  const std::filesystem::path longest = frames.names.NameOf(count - 1);
+  CheckLength(existing, longest, (folder / longest).string());
+  if (existing != folder) {
+    return;  // a new folder holds no frames yet
+  }
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const auto index = frames.names.IndexOf(entry->path().filename().string());
+    if (!index || *index >= count) {
+      continue;
+    }
+    if (IsFolder(entry->path())) {
+      Refuse(entry->path().string(), EISDIR);
+    }
+    if (!force) {
+      RefuseToReplace(entry->path().string());
+    }
+  }
+  if (error) {
+    Refuse(folder.string(), error.value());
+  }
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code errorA, errorB;
+  const auto resolvedA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, errorA), errorA);
+  const auto resolvedB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, errorB), errorB);
+  if (!errorA && !errorB && resolvedA == resolvedB) {
+    return true;
+  }
+  struct stat statusA {
+  }, statusB{};
+  return stat(a.c_str(), &statusA) == 0 && stat(b.c_str(), &statusB) == 0 && statusA.st_dev == statusB.st_dev &&
+         statusA.st_ino == statusB.st_ino;
+}
+
+[[noreturn]] void RefuseClash(const std::string& settings) {
+  throw ExitError(kExitBadInput,
+                  "--save-settings '" + settings + "' is also an output of --out; give the settings file another name");
+}
+
+}  // namespace
+
+OutputPlan PlanOutputs(const OutputRequest& request, const StandardStreams& streams) {
+  OutputPlan plan;
+  switch (request.kind) {
+    case OutputKind::kGif:
+    case OutputKind::kY4mFile:
+      CheckFile("--out", request.out, request.force);
+      plan.file = request.out;
+      break;
+    case OutputKind::kPngSequence: {
+      auto split = FrameNamePattern::Parse(request.out)->SplitFolder();
+      plan.frames = FrameFolder{split->first, split->second};
+      CheckFrames(*plan.frames, request.frames, request.force);
+      break;
+    }
+    case OutputKind::kY4mStdout:
+      if (streams.outputClosed) {
+        throw ExitError(kExitBadInput, "--out - writes to standard output, which is closed");
+      }
+      break;
+    case OutputKind::kWindow:
+      break;
+  }
+  if (request.saveSettings) {
+    const std::filesystem::path settings = *request.saveSettings;
+    if (plan.file && SameFile(*plan.file, settings)) {
+      RefuseClash(settings.string());
+    }
+    if (plan.frames) {
+      const auto index = plan.frames->names.IndexOf(settings.filename().string());
+      const std::filesystem::path folder = plan.frames->folder.empty() ? "." : plan.frames->folder;
+      if (index && *index < request.frames && SameFile(FolderOf(settings), folder)) {
+        RefuseClash(settings.string());
+      }
+    }
+    CheckFile("--save-settings", settings, request.force);
+    plan.settings = settings;
+  }
+  return plan;
+}
+
+}  // namespace vek::preview
