@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kNanosecondsPerSecond = 1e9;
 constexpr std::uint32_t kBytesPerPixel = sizeof(std::uint32_t);
+constexpr gs_color_format kTextureFormat = kFrameOrder == host::PixelOrder::kRgba ? GS_RGBA : GS_BGRA;
 
 FractalSource* Of(void* data) { return static_cast<FractalSource*>(data); }
 
@@ -73,8 +74,8 @@ std::uint32_t FractalSource::Height() const { return static_cast<std::uint32_t>(
 bool FractalSource::ResizeTexture(Size size) {
   if (texture_ != nullptr && textureSize_.width == size.width && textureSize_.height == size.height) return true;
   if (texture_ != nullptr) gs_texture_destroy(texture_);
-  texture_ = gs_texture_create(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), GS_RGBA,
-                               1, nullptr, GS_DYNAMIC);
+  texture_ = gs_texture_create(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
+                               kTextureFormat, 1, nullptr, GS_DYNAMIC);
   textureSize_ = size;
   shown_.reset();
   return texture_ != nullptr;

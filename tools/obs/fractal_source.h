@@ -1,5 +1,5 @@
 // The OBS source: the host layer's seekable effect at the host frame of OBS's clock, drawn by a
-// worker thread a frame ahead and uploaded to a BGRA texture on OBS's graphics thread. The morph
+// worker thread a frame ahead and uploaded to an RGBA texture on OBS's graphics thread. The morph
 // starts at its first frame the first time OBS draws the source and then runs with OBS's video
 // clock at 60 host frames a second, whatever OBS's frame rate, while the source shows or not;
 // each host frame is drawn once, however often OBS draws the source.

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "host/pixel.h"
-
 namespace vek::obs {
 
 FrameWorker::FrameWorker() : thread_(&FrameWorker::Run, this) {}
@@ -70,7 +68,7 @@ bool FrameWorker::Draw(const FrameRequest& frame, std::size_t buffer) {
       const std::lock_guard<std::mutex> hold(lock_);
       holds_ = {};
     }
-    effect_.reset(new (std::nothrow) host::SeekableEffect(frame.width, frame.height, host::PixelOrder::kRgba));
+    effect_.reset(new (std::nothrow) host::SeekableEffect(frame.width, frame.height, kFrameOrder));
     const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     for (auto& pixelsOf : buffers_) pixelsOf.reset(new (std::nothrow) std::uint32_t[pixels]);
     width_ = frame.width;

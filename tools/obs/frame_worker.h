@@ -14,10 +14,15 @@
 #include <thread>
 
 #include "engine/speed.h"
+#include "host/pixel.h"
 #include "host/seekable_effect.h"
 #include "plugin/color.h"
 
 namespace vek::obs {
+
+// The frames' byte order, and the texture's: Mesa's software renderer uploads RGBA in half the
+// time it takes for BGRA.
+inline constexpr host::PixelOrder kFrameOrder = host::PixelOrder::kRgba;
 
 // A frame: the host frame and everything it is drawn with, compared field by field.
 struct FrameRequest {
@@ -41,7 +46,7 @@ class FrameWorker {
   FrameWorker(const FrameWorker&) = delete;
   FrameWorker& operator=(const FrameWorker&) = delete;
 
-  // The pixels of `frame`, width x height BGRA words: the frame drawn ahead when it is this one,
+  // The pixels of `frame`, width x height words in kFrameOrder: the frame drawn ahead when it is this one,
   // else drawn now. They stay until the next call of either function; null when memory is short.
   // [graphics thread]
   const std::uint32_t* Take(const FrameRequest& frame);
