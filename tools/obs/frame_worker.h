@@ -46,8 +46,9 @@ class FrameWorker {
   FrameWorker(const FrameWorker&) = delete;
   FrameWorker& operator=(const FrameWorker&) = delete;
 
-  // The pixels of `frame`, width x height words in kFrameOrder: the frame drawn ahead when it is this one,
-  // else drawn now. They stay until the next call of either function; null when memory is short.
+  // The pixels of `frame`, width x height words in kFrameOrder: the frame drawn ahead when it is
+  // this one, else drawn now. They stay until the next call of either function; null when memory
+  // is short.
   // [graphics thread]
   const std::uint32_t* Take(const FrameRequest& frame);
   // Starts drawing `frame` for a later Take, into the buffer Take did not give out. [graphics thread]
