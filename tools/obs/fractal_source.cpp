@@ -1,10 +1,10 @@
 #include "tools/obs/fractal_source.h"
 
 #include <algorithm>
-#include <new>
 
 #include "host/frame_rate.h"
 #include "host/timeline.h"
+#include "tools/obs/guarded.h"
 
 namespace vek::obs {
 namespace {
@@ -23,15 +23,16 @@ const obs_source_info kFractalSourceInfo = {
     .output_flags = OBS_SOURCE_VIDEO,
     .get_name = [](void*) { return obs_module_text("VekFractal"); },
     .create = [](obs_data_t* settings, obs_source_t* source) -> void* {
-      return new (std::nothrow) FractalSource(source, settings);
+      return Guarded("create", [&] { return new FractalSource(source, settings); });
     },
     .destroy = [](void* data) { delete Of(data); },
-    .get_width = [](void* data) { return Of(data)->Width(); },
-    .get_height = [](void* data) { return Of(data)->Height(); },
-    .get_defaults = SetDefaults,
-    .get_properties = [](void* data) { return MakeProperties(Of(data)->Source()); },
-    .update = [](void* data, obs_data_t* settings) { Of(data)->Update(settings); },
-    .video_render = [](void* data, gs_effect_t*) { Of(data)->Render(); },
+    .get_width = [](void* data) { return Guarded("get_width", [&] { return Of(data)->Width(); }); },
+    .get_height = [](void* data) { return Guarded("get_height", [&] { return Of(data)->Height(); }); },
+    .get_defaults = [](obs_data_t* settings) { Guarded("get_defaults", [&] { SetDefaults(settings); }); },
+    .get_properties =
+        [](void* data) { return Guarded("get_properties", [&] { return MakeProperties(Of(data)->Source()); }); },
+    .update = [](void* data, obs_data_t* settings) { Guarded("update", [&] { Of(data)->Update(settings); }); },
+    .video_render = [](void* data, gs_effect_t*) { Guarded("video_render", [&] { Of(data)->Render(); }); },
     .icon_type = OBS_ICON_TYPE_COLOR,
 };
 

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "tools/obs/guarded.h"
+
 namespace vek::obs {
 namespace {
 
@@ -28,14 +30,17 @@ bool ShowSizeFields(obs_properties_t* properties, obs_property_t*, obs_data_t* s
 
 // A seed drawn from the system's random source, as text in the seed field.
 bool NewSeed(obs_properties_t*, obs_property_t*, void* data) {
-  auto* source = static_cast<obs_source_t*>(data);
-  std::random_device entropy;
-  std::uniform_int_distribution<std::uint32_t> seeds;
-  obs_data_t* settings = obs_source_get_settings(source);
-  obs_data_set_string(settings, kSeedKey, std::to_string(seeds(entropy)).c_str());
-  obs_source_update(source, settings);
-  obs_data_release(settings);
-  return true;  // the properties show the new seed
+  return Guarded("new seed", [data] {
+    auto* source = static_cast<obs_source_t*>(data);
+    std::random_device entropy;
+    std::uniform_int_distribution<std::uint32_t> seeds;
+    const std::string seed = std::to_string(seeds(entropy));
+    obs_data_t* settings = obs_source_get_settings(source);
+    obs_data_set_string(settings, kSeedKey, seed.c_str());
+    obs_source_update(source, settings);
+    obs_data_release(settings);
+    return true;  // the properties show the new seed
+  });
 }
 
 }  // namespace
