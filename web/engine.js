@@ -64,15 +64,26 @@ export class Engine {
   setColor(rgb) { this.exports.set_color(rgb); }
   enterSpeed(speed) { return this.exports.enter_speed(speed) !== 0; }
 
+  // Before the first restart there is no effect, and these are the defaults a new one starts with.
   get enabled() { return this.exports.is_enabled() !== 0; }
   get color() { return this.exports.get_color() >>> 0; } // as it shows: 0x00RRGGBB
-  get speed() { return this.exports.get_speed(); }
+  // The speed the effect holds, as its blob stores it (any 16-bit value from a loaded blob), and
+  // the speed the morph runs at (the same, except that a stored 0 runs at the default).
+  get storedSpeed() { return this.exports.get_speed(); }
+  get speed() { return this.runsAt(this.storedSpeed); }
+  runsAt(storedSpeed) { return this.exports.speed_run_from(storedSpeed); }
 
-  // The speeds a user may enter, the largest side of a frame, and what frames are cleared to
-  // unless told otherwise.
+  // The speeds a user may enter, those a stored blob may give, the largest side of a frame, and
+  // what frames are cleared to unless told otherwise.
   get limits() {
     const { exports } = this;
-    return { minSpeed: exports.min_speed(), maxSpeed: exports.max_speed(), maxSide: exports.max_frame_side() };
+    return {
+      minSpeed: exports.min_speed(),
+      maxSpeed: exports.max_speed(),
+      minStoredSpeed: exports.min_stored_speed(),
+      maxStoredSpeed: exports.max_stored_speed(),
+      maxSide: exports.max_frame_side(),
+    };
   }
   get defaultBackground() { return this.exports.default_background() >>> 0; }
 
@@ -96,4 +107,13 @@ export class Engine {
     const length = this.exports.save_settings();
     return this.bytes(this.exports.settings_bytes(), length).slice();
   }
+
+  // The blob the host would store for these settings: { enabled, color 0x00RRGGBB, speed }.
+  encodeSettings({ enabled, color, speed }) {
+    const length = this.exports.encode_settings(enabled ? 1 : 0, color, speed);
+    return this.bytes(this.exports.settings_bytes(), length).slice();
+  }
+
+  // The colour a "next colour" key gives after `rgb`.
+  nextColor(rgb) { return this.exports.next_color(rgb) >>> 0; }
 }

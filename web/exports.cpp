@@ -1,18 +1,22 @@
 // The module's exports: the page's one host, driven from JavaScript. Numbers cross as 32-bit
 // integers, booleans as 0 or 1, colours as 0x00RRGGBB; the settings blob crosses through one
 // buffer in the module's memory, which JavaScript fills before a restart and reads after a save,
-// and text through another. The rules the page shows its users (the accepted speeds, the largest
-// frame, the default background, the host's frame rate, what a colour looks like) come from here.
+// and text through another. The rules the page shows its users (the accepted speeds and the speed
+// each stored one runs at, the largest frame, the default background, the host's frame rate, what
+// a colour looks like, the next colour of the C key) come from here.
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "engine/speed.h"
 #include "host/background.h"
+#include "host/color_cycle.h"
 #include "host/color_text.h"
 #include "host/frame_rate.h"
 #include "host/pixel.h"
 #include "plugin/color.h"
 #include "plugin/host_abi.h"
+#include "plugin/settings.h"
 #include "web/page_host.h"
 
 #define VEK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -51,6 +55,13 @@ VEK_EXPORT(save_settings) std::int32_t SaveSettings() {
   return vek::kSettingsSize;
 }
 
+// The blob the host would store for these three settings, into the settings buffer: how the page
+// turns its URL into a preset that a new effect loads.
+VEK_EXPORT(encode_settings) std::int32_t EncodeSettings(std::int32_t enabled, std::uint32_t color, std::int32_t speed) {
+  settingsBytes = vek::EncodeSettings(enabled != 0 ? 1 : 0, color, speed);
+  return vek::kSettingsSize;
+}
+
 VEK_EXPORT(resize) std::int32_t Resize(std::int32_t width, std::int32_t height) {
   return Host().Resize(width, height) ? 1 : 0;
 }
@@ -78,11 +89,22 @@ VEK_EXPORT(is_enabled) std::int32_t IsEnabled() { return Effect().IsEnabled() ? 
 // The colour the effect draws, as it shows: a top byte that a loaded blob gave it is ignored.
 VEK_EXPORT(get_color) std::uint32_t GetColor() { return vek::host::RgbOf(Effect().GetColor()); }
 
+// The speed the effect holds, as SaveSettings stores it.
 VEK_EXPORT(get_speed) std::int32_t GetSpeed() { return Effect().GetSpeed(); }
+
+// The speed the morph runs at when a blob stores `stored` (its low 16 bits, as the effect keeps
+// them): the same, except a stored 0, which runs at the default.
+VEK_EXPORT(speed_run_from) std::int32_t SpeedRunFrom(std::int32_t stored) {
+  return vek::StateSpeed(static_cast<vek::Speed>(stored));
+}
 
 VEK_EXPORT(min_speed) std::int32_t MinSpeed() { return vek::kMinSpeed; }
 
 VEK_EXPORT(max_speed) std::int32_t MaxSpeed() { return vek::kMaxSpeed; }
+
+// The speeds a stored blob can give the effect: every value of its 16 bits.
+VEK_EXPORT(min_stored_speed) std::int32_t MinStoredSpeed() { return std::numeric_limits<vek::Speed>::min(); }
+VEK_EXPORT(max_stored_speed) std::int32_t MaxStoredSpeed() { return std::numeric_limits<vek::Speed>::max(); }
 
 VEK_EXPORT(default_background) std::uint32_t DefaultBackground() { return vek::kDefaultBackground.Rgb(); }
 
@@ -94,6 +116,11 @@ VEK_EXPORT(host_rate_numerator) std::int32_t HostRateNumerator() {
 }
 VEK_EXPORT(host_rate_denominator) std::int32_t HostRateDenominator() {
   return static_cast<std::int32_t>(vek::host::kHostFrameRate.Denominator());
+}
+
+// The colour a "next colour" key gives after `rgb`, as vek-preview's window steps through them.
+VEK_EXPORT(next_color) std::uint32_t NextColor(std::uint32_t rgb) {
+  return vek::host::NextColor(vek::Color::FromRgb(rgb)).Rgb();
 }
 
 VEK_EXPORT(text_bytes) char* TextBytes() { return textBytes.data(); }

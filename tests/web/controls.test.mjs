@@ -1,11 +1,20 @@
 // The panel's controls act on the running effect as the configuration panel does: a colour
 // reaches the next frame's pixels without moving them, the enable box stops and resumes the
 // drawing where it was, and an accepted speed changes the morph from the next frame on while a
-// refused one changes nothing.
+// refused one changes nothing. Every key does what the key help says, a message goes once its
+// value is set right, and every number field shows its widest value.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { PageSession, drawnPixels, expectQuery, frameHash, step, waitForStill } from './support/page_session.mjs';
+import {
+  PageSession,
+  downloadBytes,
+  drawnPixels,
+  expectQuery,
+  frameHash,
+  step,
+  waitForStill,
+} from './support/page_session.mjs';
 
 const RUN = '?seed=3&size=320x240';
 const STILL = 10;
@@ -171,8 +180,8 @@ test('a fixed size resizes the frame, and full screen shows the stage alone', as
 
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
-  // The panel is out of sight: the F key (or a double click on the picture) leaves again.
-  await page.keyboard.press('f');
+  // The panel is out of sight: the F11 key (or a double click on the picture) leaves again.
+  await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement === null);
   await page.dblclick('#view');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
@@ -205,4 +214,163 @@ test('keys: Space pauses and plays, the right arrow steps one frame', async () =
   await page.waitForSelector('#view[data-frame]');
   assert.equal(await page.textContent('#pause'), 'Play');
   assert.deepEqual(page.faults, []);
+});
+
+const isPlaying = async (page) => (await page.textContent('#pause')) === 'Pause';
+const frameShown = (page) => page.getAttribute('#view', 'data-frame');
+const keysShown = (page) => page.isVisible('#keys');
+const fullScreen = (page) => page.evaluate(() => document.fullscreenElement?.id ?? null);
+// What `read` gives once it gives `expected`, or at last after a few seconds: a key's work may end
+// a moment later (full screen is the browser's to grant).
+async function settled(read, expected) {
+  const deadline = Date.now() + 5000;
+  let value = await read();
+  while (value !== expected && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    value = await read();
+  }
+  return value;
+}
+const downloaded = async (page, key) => {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press(key)]);
+  return download.suggestedFilename();
+};
+
+// Every key of the page, pressed on the still (seed 3, speed 6, paused at frame 10) or on another
+// query, as the key help labels it, and what it does.
+const KEY_CASES = [
+  { label: 'Space', press: ' ', read: isPlaying, expect: true },
+  { label: 'Right or .', press: 'ArrowRight', read: frameShown, expect: String(STILL + 1) },
+  { label: 'Right or .', press: '.', read: frameShown, expect: String(STILL + 1) },
+  { label: 'Up or +', press: 'ArrowUp', read: (page) => page.inputValue('#speed'), expect: '7' },
+  { label: 'Up or +', press: '+', read: (page) => page.inputValue('#speed'), expect: '7' },
+  { label: 'Up or +', press: '=', read: (page) => page.inputValue('#speed'), expect: '7' },
+  { label: 'Up or +', press: 'ArrowUp', query: `${RUN}&speed=19`, read: (page) => page.inputValue('#speed'), expect: '19' },
+  // From a stored blob's speed, into the panel's speeds.
+  { label: 'Up or +', press: 'ArrowUp', query: `${RUN}&speed=-1`, read: (page) => page.inputValue('#speed'), expect: '1' },
+  { label: 'Down or -', press: 'ArrowDown', read: (page) => page.inputValue('#speed'), expect: '5' },
+  { label: 'Down or -', press: '-', read: (page) => page.inputValue('#speed'), expect: '5' },
+  { label: 'Down or -', press: 'ArrowDown', query: `${RUN}&speed=257`, read: (page) => page.inputValue('#speed'), expect: '19' },
+  { label: 'C', press: 'c', read: (page) => page.inputValue('#color'), expect: '#ff8000' },
+  { label: 'C', press: 'Shift+C', query: `${RUN}&color=ff8000`, read: (page) => page.inputValue('#color'), expect: '#ff2040' },
+  { label: 'E', press: 'e', read: (page) => page.isChecked('#enabled'), expect: false },
+  { label: 'F', press: 'f', read: (page) => page.isChecked('#fade'), expect: true },
+  { label: 'R', press: 'r', read: (page) => page.inputValue('#seed'), expect: '4' },
+  { label: 'S', press: 's', act: (page) => downloaded(page, 's'), expect: 'vek-settings.bin' },
+  { label: 'P', press: 'p', act: (page) => downloaded(page, 'p'), expect: `vek-3-${STILL}.png` },
+  { label: 'H or ?', press: 'h', read: keysShown, expect: true },
+  { label: 'H or ?', press: '?', read: keysShown, expect: true },
+  { label: 'Escape', press: 'Escape', before: (page) => page.click('#show-keys'), read: keysShown, expect: false },
+  { label: 'F11', press: 'F11', read: fullScreen, expect: 'stage' },
+];
+
+test('every key does what the key help says, and the help lists every key', async () => {
+  for (const { label, press, query, before, read, act, expect } of KEY_CASES) {
+    const page = await openStill(query);
+    await before?.(page);
+    const what = `${press} (${label})`;
+    if (act) {
+      assert.equal(await act(page), expect, what);
+    } else {
+      await page.keyboard.press(press);
+      assert.equal(await settled(() => read(page), expect), expect, what);
+    }
+    assert.deepEqual(page.faults, [], what);
+    await page.close();
+  }
+  const page = await openStill();
+  await page.keyboard.press('?');
+  const listed = await page.$$eval('#key-list dt', (terms) => terms.map((term) => term.textContent));
+  assert.deepEqual(listed, [...new Set(KEY_CASES.map((entry) => entry.label))]);
+  // The Keys button shows and hides the same help.
+  await page.click('#show-keys');
+  assert.equal(await keysShown(page), false);
+  await page.click('#show-keys');
+  assert.equal(await keysShown(page), true);
+  assert.deepEqual(page.faults, []);
+});
+
+test('keys act once, over a focused button too; with Ctrl, Alt or Meta they are the browser\'s', async () => {
+  const page = await openStill();
+  // A focused button is not pressed by Space as well: one pause toggle, no extra step.
+  await page.click('#step');
+  await waitForStill(page, STILL + 1);
+  await page.keyboard.press(' ');
+  assert.equal(await isPlaying(page), true);
+  await page.keyboard.press(' ');
+  assert.equal(await isPlaying(page), false);
+  for (const press of ['Control+e', 'Alt+e', 'Meta+e']) {
+    await page.keyboard.press(press);
+    assert.equal(await page.isChecked('#enabled'), true, press);
+  }
+  // Over a focused check box the keys still work; typed into a field, they are the field's.
+  await page.click('#fade');
+  await page.keyboard.press('e');
+  assert.equal(await page.isChecked('#enabled'), false);
+  await page.focus('#seed');
+  await page.keyboard.press('r');
+  assert.equal(await page.inputValue('#seed'), '3');
+  assert.deepEqual(page.faults, []);
+});
+
+// Something wrong with a value, and setting it right: its message goes, and only its own.
+const MESSAGE_CASES = [
+  { name: 'a typed speed, then a good one', spoil: (page) => enterSpeed(page, '30'), fix: (page) => enterSpeed(page, '12') },
+  { name: 'a typed speed, then the Up key', spoil: (page) => enterSpeed(page, '30'), fix: (page) => page.keyboard.press('ArrowUp') },
+  { name: 'the URL\'s speed, then a typed one', query: '&speed=99999', fix: (page) => enterSpeed(page, '7') },
+  { name: 'the URL\'s colour, then a chosen one', query: '&color=nonsense', fix: (page) => chooseColor(page, '#00ff00') },
+  { name: 'the URL\'s colour, then the C key', query: '&color=nonsense', fix: (page) => page.keyboard.press('c') },
+  { name: 'the URL\'s frame count, then pause', query: '&frame=-3', fix: (page) => page.click('#pause') },
+  {
+    name: 'a typed seed, then the next seed',
+    spoil: async (page) => {
+      await page.fill('#seed', '4294967296');
+      await page.dispatchEvent('#seed', 'change');
+    },
+    fix: (page) => page.click('#next-seed'),
+  },
+  {
+    name: 'a typed size, then a good one',
+    spoil: async (page) => {
+      await page.fill('#width', '9000');
+      await page.dispatchEvent('#width', 'change');
+    },
+    fix: async (page) => {
+      await page.fill('#width', '200');
+      await page.dispatchEvent('#width', 'change');
+    },
+  },
+];
+
+test('a message goes once its value is set right, and the others stay', async () => {
+  for (const { name, query = '', spoil, fix } of MESSAGE_CASES) {
+    // The unknown parameter's message belongs to nothing the page can set: it stays throughout.
+    const page = await session.load(`${RUN}&bogus=1${query}${query.includes('frame=') ? '' : `&frame=${STILL}`}`);
+    await page.waitForSelector('#message:not([hidden])');
+    await spoil?.(page);
+    const lines = async () => (await page.textContent('#message')).split('\n');
+    assert.equal((await lines()).length, 2, `${name}: ${await lines()}`);
+    await fix(page);
+    assert.deepEqual(await lines(), ['Unknown parameter "bogus" ignored.'], name);
+    assert.deepEqual(page.faults, [], name);
+    await page.close();
+  }
+});
+
+test('every number field shows its widest value whole, on a desktop and on a phone', async () => {
+  const WIDEST = { seed: '4294967295', speed: '-32768', width: '8192', height: '8192' };
+  for (const viewport of [{ width: 1024, height: 700 }, { width: 360, height: 740 }]) {
+    const page = await openStill();
+    await page.setViewportSize(viewport);
+    const cut = await page.evaluate((widest) => {
+      return Object.entries(widest).flatMap(([id, value]) => {
+        const input = document.getElementById(id);
+        input.value = value;
+        return input.scrollWidth > input.clientWidth ? [`${id}: ${input.scrollWidth} > ${input.clientWidth}`] : [];
+      });
+    }, WIDEST);
+    assert.deepEqual(cut, [], `${viewport.width}x${viewport.height}`);
+    assert.deepEqual(page.faults, []);
+    await page.close();
+  }
 });

@@ -71,3 +71,25 @@ test('entered speeds: 1 to 19 taken, anything else ignored', () => {
   }
   assert.equal(vek.get_speed(), 19);
 });
+
+test('the speed a stored speed runs at: its low 16 bits, a stored 0 at the default', () => {
+  for (const [stored, runs] of [
+    [6, 6], [-1, -1], [257, 257], [-32768, -32768], [32767, 32767],
+    [0, 6], [65536, 6], [65541, 5], [32768, -32768], [2147483647, -1], [-2147483648, 6],
+  ]) {
+    assert.equal(vek.speed_run_from(stored), runs, String(stored));
+  }
+});
+
+test('encoded settings are the blob the host stores, and load back to themselves', () => {
+  for (const [enabled, color, speed, blob] of [
+    [1, 0xffffff, 6, '01000000ffffff0006000000'],
+    [0, 0x123456, -1, '0000000056341200ffffffff'],
+    [7, 0xff40c0ff, 257, '01000000ffc040ff01010000'],
+  ]) {
+    vek.encode_settings(enabled, color, speed);
+    assert.equal(Buffer.from(settingsBuffer()).toString('hex'), blob);
+    assert.equal(vek.restart(3, 12), 1);
+    assert.equal(savedSettings(), blob);
+  }
+});

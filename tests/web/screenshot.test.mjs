@@ -14,7 +14,7 @@ test('the playing page, screenshot for the README', async () => {
     await page.waitForFunction(() => /^engine \d+\.\d\d ms\/frame · \d+ fps$/.test(readout.textContent));
     // A second or so of playing: the readout then speaks of the running page, not its start.
     await page.waitForTimeout(1500);
-    for (const id of ['enabled', 'color', 'speed', 'seed', 'background', 'fade', 'size-mode', 'pause', 'step']) {
+    for (const id of ['enabled', 'color', 'speed', 'seed', 'background', 'fade', 'size-mode', 'pause', 'step', 'copy-link', 'record']) {
       assert.ok(await page.isVisible(`#${id}`), id);
     }
     fs.mkdirSync(ARTEFACTS_DIR, { recursive: true });

@@ -1,6 +1,7 @@
 // The settings blob leaves the page exactly as the host stores it (the effect's SaveSettings), a
 // dropped blob loads as the host restores a preset (a new effect with the same seed reads it),
-// and a saved PNG holds the frame, read back by Chromium's own decoder.
+// the link written after it plays the same frames whatever speed the blob holds, and a saved PNG
+// holds the frame, read back by Chromium's own decoder.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -85,6 +86,45 @@ test('a blob chosen with the file button loads the same way', async () => {
   assert.equal(await page.inputValue('#color'), '#123456');
   await expectQuery(page, /speed=15&color=123456/);
   assert.deepEqual(page.faults, []);
+});
+
+// Speeds a blob may hold outside the panel's 1..19: the speed the morph runs at, as the speed field
+// and the link show it, and what the message says.
+const STORED_SPEEDS = [
+  { stored: -1, runs: -1, message: /stores speed -1, which the panel would not take \(it takes 1 to 19\)/ },
+  { stored: 257, runs: 257, message: /stores speed 257, which the panel would not take/ },
+  { stored: -32768, runs: -32768, message: /stores speed -32768, which the panel would not take/ },
+  { stored: 0, runs: 6, message: /stores speed 0, which the effect runs at 6/ },
+  // Only the low 16 bits count: 0x00010005 is speed 5, which the panel takes.
+  { stored: 0x00010005, runs: 5, message: null },
+];
+const STEPS = 6;
+
+test('after a blob with any speed, the link plays the same frames, and says the speed that runs', async () => {
+  for (const { stored, runs, message } of STORED_SPEEDS) {
+    const page = await session.load('?seed=8&size=160x120&frame=0');
+    await waitForStill(page, 0);
+    await dropFile(page, 'preset.bin', blob(1, 0x40c0ff, stored));
+    await page.waitForFunction((runs) => document.getElementById('speed').value === String(runs), runs);
+    if (message) {
+      assert.match(await page.textContent('#message'), message, String(stored));
+    } else {
+      assert.equal(await page.isVisible('#message'), false, String(stored));
+    }
+    for (let frame = 0; frame < STEPS; frame += 1) await step(page);
+    const link = await expectQuery(page, new RegExp(`^\\?seed=8&speed=${runs}&color=40c0ff&.*frame=${STEPS}$`));
+    const shown = await frameHash(page);
+
+    const again = await session.load(link);
+    await waitForStill(again, STEPS);
+    assert.equal(await frameHash(again), shown, `speed ${stored}`);
+    assert.equal(await again.inputValue('#speed'), String(runs), String(stored));
+    assert.equal(await again.isVisible('#message'), false, String(stored));
+    await expectQuery(again, link);
+    assert.deepEqual([...page.faults, ...again.faults], [], String(stored));
+    await page.close();
+    await again.close();
+  }
 });
 
 // Blobs of other lengths: the effect takes each field whose four bytes are all there.

@@ -1,5 +1,6 @@
 // The page's state lives in its URL: a link reproduces the controls and the picture, the controls
-// write themselves back into the URL, and bad parameters get a message and their defaults.
+// write themselves back into the URL, bad parameters get a message and their defaults, and a
+// repeated one is named, its last value used.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -130,7 +131,8 @@ const BAD_PARAMETERS = [
   { param: 'seed=4294967296', control: null },
   { param: 'seed=-1', control: null },
   { param: 'speed=0', control: ['speed', '6'] },
-  { param: 'speed=20', control: ['speed', '6'] },
+  { param: 'speed=32768', control: ['speed', '6'] },
+  { param: 'speed=65541', control: ['speed', '6'] },
   { param: 'speed=4294967302', control: ['speed', '6'] },
   { param: 'speed=1.5', control: ['speed', '6'] },
   { param: 'color=fff', control: ['color', '#ffffff'] },
@@ -167,11 +169,11 @@ test('bad parameters show a message and fall back to their defaults, each on its
 });
 
 test('several bad parameters get a line each; good ones beside them still apply', async () => {
-  const page = await session.load('?seed=9&speed=99&color=red&size=10x0&fade=1&bogus=1&frame=2');
+  const page = await session.load('?seed=9&speed=99999&color=red&size=10x0&fade=1&bogus=1&frame=2');
   await waitForStill(page, 2);
   const lines = (await page.textContent('#message')).split('\n');
   assert.equal(lines.length, 4, lines.join('\n'));
-  assert.ok(lines.some((line) => line.startsWith('speed=99 ')));
+  assert.ok(lines.some((line) => line.startsWith('speed=99999 ')));
   assert.ok(lines.some((line) => line.startsWith('color=red ')));
   assert.ok(lines.some((line) => line.startsWith('size=10x0 ')));
   assert.ok(lines.some((line) => line.includes('"bogus"')));
@@ -180,6 +182,29 @@ test('several bad parameters get a line each; good ones beside them still apply'
   assert.equal(values.fade, true);
   assert.equal(values.speed, '6');
   assert.deepEqual(page.faults, []);
+});
+
+test('a repeated parameter is named, and its last value is the one used', async () => {
+  const picture = async (query) => {
+    const page = await session.load(query);
+    await waitForStill(page, 5);
+    return { page, hash: await frameHash(page), message: await messageOf(page) };
+  };
+  // The last seed is bad: the time seed plays, not 5, and both lines say so.
+  const badLast = await picture('?seed=5&seed=abc&size=64x48&frame=5');
+  assert.equal(
+    badLast.message,
+    'seed is given 2 times (seed=5, seed=abc): the last counts.\n' +
+      'seed=abc is not a whole number from 0 to 4294967295: the default is used.',
+  );
+  assert.notEqual(await badLast.page.inputValue('#seed'), '5');
+  // The last seed is good: it plays, as a link with only that seed does, and the URL says it once.
+  const goodLast = await picture('?seed=abc&size=64x48&seed=7&frame=5');
+  assert.equal(goodLast.message, 'seed is given 2 times (seed=abc, seed=7): the last counts.');
+  await expectQuery(goodLast.page, /^\?seed=7&(?!.*seed=)/);
+  const single = await picture('?seed=7&size=64x48&frame=5');
+  assert.equal(goodLast.hash, single.hash);
+  assert.deepEqual([...badLast.page.faults, ...goodLast.page.faults, ...single.page.faults], []);
 });
 
 test('parameter text reaches the message as text, never as markup', async () => {

@@ -69,8 +69,10 @@ export class PageSession {
   }
 
   // Opens the page with a query string and records what it must not do into `page.faults`.
-  async load(query = '') {
+  // `init`, a function, runs in the page before its own scripts.
+  async load(query = '', { init } = {}) {
     const page = await this.context.newPage();
+    if (init) await page.addInitScript(init);
     page.faults = [];
     page.on('console', (message) => {
       if (message.type() === 'error') page.faults.push(`console error: ${message.text()}`);

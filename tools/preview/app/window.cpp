@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/speed.h"
+#include "host/color_cycle.h"
 #include "host/color_text.h"
 #include "host/pixel.h"
 #include "tools/preview/app/settings_file.h"
@@ -43,9 +44,6 @@ constexpr int kKeysMargin = 8;
 constexpr SDL_Color kKeysTextColor = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr SDL_Color kKeysBoxColor = {0x00, 0x00, 0x00, 0xB0};
 constexpr Uint32 kKeysNoWrap = 0;  // lines break at their newlines only
-
-// What the C key steps through: white, then a few clear hues.
-constexpr std::uint32_t kColorCycle[] = {0xFFFFFF, 0xFF8000, 0xFF2040, 0x40FF40, 0x40C0FF, 0xC060FF, 0xFFE040};
 
 enum class Command {
   kPause,
@@ -101,12 +99,6 @@ std::optional<Command> CommandForKey(SDL_Keycode key) {
     default:
       return std::nullopt;
   }
-}
-
-Color NextColor(Color current) {
-  const auto* found = std::find(std::begin(kColorCycle), std::end(kColorCycle), host::RgbOf(current));
-  const bool first = found == std::end(kColorCycle) || found + 1 == std::end(kColorCycle);
-  return Color::FromRgb(first ? kColorCycle[0] : *(found + 1));
 }
 
 bool IsFullScreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -309,7 +301,7 @@ void Perform(Command command, FrameLoop& loop, WindowState& state, SettingsSaver
       loop.EnterSpeed(std::clamp(loop.Speed() - 1, kMinSpeed, kMaxSpeed));
       break;
     case Command::kNextColor:
-      loop.ChooseColor(NextColor(loop.Color()));
+      loop.ChooseColor(host::NextColor(loop.Color()));
       break;
     case Command::kToggleEnabled:
       loop.CheckEnableBox(!loop.Enabled());
