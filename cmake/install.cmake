@@ -1,8 +1,9 @@
 # What `cmake --install` puts on a Linux machine, and the Debian package CPack makes of it:
-# vek-preview in bin/ with its man page (both from tools/preview), the frei0r plugins in
-# lib/frei0r-1/ (where ffmpeg, GStreamer and MLT look when FREI0R_PATH is not set; ~/.frei0r-1/lib
-# for a per-user install), and the README, the licence (Debian's copyright file) and the package's
-# changelog.
+# vek-preview in bin/ with its man page, the frei0r plugins in lib/frei0r-1/ (where ffmpeg,
+# GStreamer and MLT look when FREI0R_PATH is not set; ~/.frei0r-1/lib for a per-user install) with
+# Kdenlive's and Shotcut's descriptions of them in share/, the OBS Studio module where Debian's OBS
+# plugins are (those rules beside each one's build), and the README, the licence (Debian's
+# copyright file) and the package's changelog.
 include(GNUInstallDirs)
 
 set(VEK_FREI0R_INSTALL_DIR lib/frei0r-1)
@@ -65,7 +66,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/debian/copyr
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vek)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "morphing fractal effect: vek-preview and frei0r plugins")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "morphing fractal effect: vek-preview, frei0r plugins, OBS source")
 # Lines of at most 80 characters; an empty line separates paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION [[
 vek draws a morphing iterated-function-system fractal: the attractor of two
@@ -74,7 +75,9 @@ chained Bezier curves.
 
 vek-preview shows it in a window and exports it as an animated GIF, numbered
 PNG frames or a Y4M video stream, the same bytes for the same seed. The frei0r
-source and filter plugins draw it in ffmpeg, GStreamer and MLT.]])
+source and filter plugins draw it in ffmpeg, GStreamer and MLT, and in Kdenlive
+and Shotcut as a generator and an effect; the OBS Studio module draws it live
+as a source.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The packaging's own revision of the project's version: 1.0.0-1.

@@ -64,32 +64,6 @@ TEST(Params, BooleansAreTrueFromOneHalf) {
   }
 }
 
-TEST(Params, PlainWholeNumbersOf32BitsAreSeedsTimeIsTheClockAndAnythingElseTheDefault) {
-  struct Case {
-    const char* text;
-    std::optional<std::uint32_t> seed;  // none: the calendar time
-  };
-  const Case cases[] = {{"0", 0u},
-                        {"3", 3u},
-                        {"007", 7u},
-                        {"4294967295", 4294967295u},
-                        {"time", {}},
-                        {"4294967296", kDefaultSeed},
-                        {"", kDefaultSeed},
-                        {"-1", kDefaultSeed},
-                        {"+1", kDefaultSeed},
-                        {" 1", kDefaultSeed},
-                        {"1 ", kDefaultSeed},
-                        {"12a", kDefaultSeed},
-                        {"1.5", kDefaultSeed},
-                        {"0x10", kDefaultSeed},
-                        {"Time", kDefaultSeed},
-                        {"99999999999999999999", kDefaultSeed}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(SeedFromText(c.text), c.seed) << '"' << c.text << '"';
-  }
-}
-
 TEST(Params, HostRatesAreFramesASecondFromOneToAThousandElseSixty) {
   struct Case {
     const char* text;

@@ -2,8 +2,10 @@
 # Builds the .deb with CPack and checks it as Debian does (lintian: no error, no warning but the
 # two kept below) and as a user gets it: installed with dpkg, ffmpeg finds the frei0r plugins
 # without FREI0R_PATH, `man vek-preview` shows the page, vek-preview runs from the installed path,
-# the licence and changelog are where Debian keeps them, and `dpkg -r` removes every file again.
-# The package is removed (purged) at the end, whatever happened.
+# the licence and changelog are where Debian keeps them, Kdenlive's descriptions are in its
+# folders, the installed Shotcut adds the filter, the installed OBS Studio loads the source's
+# module, and `dpkg -r` removes every file and folder it made again. The package is removed
+# (purged) at the end, whatever happened.
 #
 # Usage: debian_package_test.sh BUILD_DIR VERSION PACKAGE_VERSION WORK_DIR
 # (VERSION the project's, PACKAGE_VERSION the package's, with its Debian revision.)
@@ -87,6 +89,9 @@ remove_package() {
   echo "== dpkg --purge $package (removes it and its records)"
   dpkg_waiting --purge "$package" || echo "FAIL: could not remove $package"
 }
+# The package's paths, and those of them the machine had before (folders it shares with others).
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\.||' -e 's|/$||' | grep -v '^$' >"$work/paths"
+while read -r path; do [ ! -e "$path" ] || echo "$path"; done <"$work/paths" >"$work/paths-before"
 trap remove_package EXIT
 echo "== dpkg -i"
 dpkg_waiting -i "$deb"
@@ -125,10 +130,16 @@ ls -l "$doc"
 grep -q -x 'License: Expat' "$doc/copyright" || { echo "FAIL: $doc/copyright"; cat "$doc/copyright"; exit 1; }
 test -f "$doc/changelog.Debian.gz" && test -f "$doc/README.md"
 
-echo "== dpkg -r $package removes every file it installed"
-dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\.||' | grep -v '/$' >"$work/files"
+echo "== Kdenlive's and Shotcut's files"
+test -f /usr/share/kdenlive/effects/frei0r_vek_filter.xml && test -f /usr/share/kdenlive/generators/frei0r_vek_source.xml
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$(dirname "$0")/../frei0r/editors/shotcut_test.sh" "$work/shotcut"
+
+echo "== OBS Studio loads the installed module"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$(dirname "$0")/../obs/obs_studio_test.sh" "$work/obs_studio"
+
+echo "== dpkg -r $package removes every file and folder it made"
 dpkg_waiting -r "$package"
-left=$(while read -r file; do [ ! -e "$file" ] || echo "$file"; done <"$work/files")
+left=$(while read -r path; do [ ! -e "$path" ] || grep -qxF "$path" "$work/paths-before" || echo "$path"; done <"$work/paths")
 test -z "$left" || { echo "FAIL: left after dpkg -r: $left"; exit 1; }
 
 echo "PASS"

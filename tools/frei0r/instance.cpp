@@ -1,6 +1,5 @@
 #include "tools/frei0r/instance.h"
 
-#include <ctime>
 #include <limits>
 #include <new>
 
@@ -28,22 +27,16 @@ bool Instance::GetParam(int index, void* value) const {
   return WriteParam(kind, index, requested, value);
 }
 
-std::uint32_t Instance::DrawnSeed() {
-  const std::optional<std::uint32_t> text = SeedFromText(requested.seedText);
-  if (!seedTaken.has_value() || *seedTaken != text) {
-    // "time": the calendar time in seconds, as the host seeds, taken once for this drawing.
-    seed = text.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
-    seedTaken = text;
-  }
-  return seed;
-}
-
 void Instance::Update(double seconds, const std::uint32_t* in, std::uint32_t* out) {
   if (out == nullptr || (kind == PluginKind::kFilter && in == nullptr)) return;
   const std::lock_guard<std::mutex> hold(lock);
   const std::int64_t frame = HostRateFromText(requested.hostRateText).FrameAtSeconds(seconds, host::kLastHostFrame);
-  const host::DrawingParameters parameters{DrawnSeed(),       requested.color,      requested.speed,
-                                           requested.enabled, requested.background, requested.fade};
+  const host::DrawingParameters parameters{seed.Follow(requested.seedText),
+                                           requested.color,
+                                           requested.speed,
+                                           requested.enabled,
+                                           requested.background,
+                                           requested.fade};
   if (kind == PluginKind::kSource) {
     effect.DrawOnBackground(frame, parameters, out);
   } else {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 
+#include "host/seed_text.h"
 #include "host/seekable_effect.h"
 #include "tools/frei0r/module.h"
 #include "tools/frei0r/params.h"
@@ -35,15 +35,10 @@ class Instance {
  private:
   Instance(PluginKind pluginKind, std::int32_t width, std::int32_t height);
 
-  // The seed the drawing follows: the seed text's, or the calendar time in seconds taken when the
-  // text became "time".
-  std::uint32_t DrawnSeed();
-
   PluginKind kind;
-  mutable std::mutex lock;                                // one call at a time, whatever the host's threads do
-  Settings requested;                                     // as the host last set them
-  std::optional<std::optional<std::uint32_t>> seedTaken;  // SeedFromText of the seed text last drawn
-  std::uint32_t seed = kDefaultSeed;                      // what that text means
+  mutable std::mutex lock;  // one call at a time, whatever the host's threads do
+  Settings requested;       // as the host last set them
+  host::SeedFollower seed;  // the seed the seed text asks for
   host::SeekableEffect effect;
 };
 

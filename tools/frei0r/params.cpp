@@ -74,16 +74,6 @@ double SpeedToParam(std::int32_t speed) { return static_cast<double>(speed - kMi
 
 bool BoolFromParam(double value) { return value >= kTrueFrom; }
 
-std::optional<std::uint32_t> SeedFromText(std::string_view text) {
-  if (text == kTimeSeedText) return std::nullopt;
-  // from_chars takes neither signs nor spaces, and refuses values beyond 32 bits.
-  std::uint32_t seed = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, seed);
-  if (text.empty() || error != std::errc() || stop != end) return kDefaultSeed;
-  return seed;
-}
-
 host::FrameRate HostRateFromText(std::string_view text) {
   return host::ParseFrameRate(text).value_or(host::kHostFrameRate);
 }

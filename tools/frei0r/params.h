@@ -10,6 +10,7 @@
 #include "engine/speed.h"
 #include "host/frame_rate.h"
 #include "host/pixel.h"
+#include "host/seed_text.h"
 #include "plugin/color.h"
 #include "plugin/effect.h"
 #include "tools/frei0r/frei0r_api.h"
@@ -33,20 +34,14 @@ int ParamCount(PluginKind kind);
 // The name, type and explanation of a parameter; null for an index the kind does not have.
 const f0r_param_info_t* FindParamInfo(PluginKind kind, int index);
 
-// A project renders the same everywhere unless its seed says otherwise: this seed is the default
-// (the one of docs/vek.gif), and the text "time" asks for the calendar time instead.
-inline constexpr std::uint32_t kDefaultSeed = 10;
-inline constexpr char kDefaultSeedText[] = "10";
-inline constexpr char kTimeSeedText[] = "time";
-
 // The host's timeline: frames a second, one morph step a frame.
 inline constexpr char kDefaultHostRateText[] = "60";
 
 // What the parameters ask of the drawing, in the effect's own terms.
 struct Settings {
   Color color = kDefaultColor;
-  Speed speed = kDefaultSpeed;              // 1..19
-  std::string seedText = kDefaultSeedText;  // as the host gave it; SeedFromText says what it means
+  Speed speed = kDefaultSpeed;                    // 1..19
+  std::string seedText = host::kDefaultSeedText;  // as the host gave it; host::SeedFromText says what it means
   bool enabled = true;
   Color background = kDefaultBackground;            // source only
   bool fade = false;                                // source only
@@ -64,10 +59,6 @@ double SpeedToParam(std::int32_t speed);
 
 // frei0r's booleans: [0.5, 1] is true; anything below, or NaN, is false.
 bool BoolFromParam(double value);
-
-// A whole decimal number from 0 to 4294967295, in digits alone, is that seed; "time" is none, for
-// the calendar time in seconds as the host seeds; any other text is the default seed.
-std::optional<std::uint32_t> SeedFromText(std::string_view text);
 
 // A rate from 1 to 1000 as the host layer reads rates (60, 29.97, 30000/1001) is the host's frames
 // a second; any other text is the host layer's 60.
