@@ -81,14 +81,14 @@ class LanePlotter {
  private:
   // The words of one transform in every slot, as (x, y) pairs.
   struct Words {
-    Vector origin;             // (originXq, originYq)
-    Vector secondShift;        // (originXq, -originYq): p takes u - originXq, w takes v + originYq
-    SplitFactor<Isa> scale1;   // (scale1q, scale1q)
-    SplitFactor<Isa> scale2;   // (scale2q, -scale2q): w is the negated quotient
-    Vector rotateX1;           // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
-    Vector rotateX2;           // (cos2, -sin2)
-    Vector rotateY1;           // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
-    Vector rotateY2;           // (sin2, cos2)
+    Vector origin;            // (originXq, originYq)
+    Vector secondShift;       // (originXq, -originYq): p takes u - originXq, w takes v + originYq
+    SplitFactor<Isa> scale1;  // (scale1q, scale1q)
+    SplitFactor<Isa> scale2;  // (scale2q, -scale2q): w is the negated quotient
+    Vector rotateX1;          // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
+    Vector rotateX2;          // (cos2, -sin2)
+    Vector rotateY1;          // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
+    Vector rotateY2;          // (sin2, cos2)
   };
 
   // The pixel mapping of the frame. With (qx, qy) = (trunc(x halfX / 32768), trunc(y halfY / 32768)),
@@ -119,14 +119,11 @@ class LanePlotter {
   }
 
   static Words SplatWords(const TransformRecord& r) {
-    return {SplatPoint<Isa>(r.originXq, r.originYq),
-            SplatPoint<Isa>(r.originXq, Wrap16(-r.originYq)),
-            SplitFactors<Isa>(r.scale1q, r.scale1q),
-            SplitFactors<Isa>(r.scale2q, -static_cast<std::int32_t>(r.scale2q)),
-            SplatPoint<Isa>(r.cos1, Wrap16(-r.sin1)),
-            SplatPoint<Isa>(r.cos2, Wrap16(-r.sin2)),
-            SplatPoint<Isa>(r.sin1, r.cos1),
-            SplatPoint<Isa>(r.sin2, r.cos2)};
+    return {
+        SplatPoint<Isa>(r.originXq, r.originYq),  SplatPoint<Isa>(r.originXq, Wrap16(-r.originYq)),
+        SplitFactors<Isa>(r.scale1q, r.scale1q),  SplitFactors<Isa>(r.scale2q, -static_cast<std::int32_t>(r.scale2q)),
+        SplatPoint<Isa>(r.cos1, Wrap16(-r.sin1)), SplatPoint<Isa>(r.cos2, Wrap16(-r.sin2)),
+        SplatPoint<Isa>(r.sin1, r.cos1),          SplatPoint<Isa>(r.sin2, r.cos2)};
   }
 
   static FrameMapping MakeFrameMapping(std::int16_t halfX, std::int16_t halfY, std::int32_t width) {
@@ -193,6 +190,8 @@ class LanePlotter {
       std::uint32_t* const pixels = sink.pixels;
       const std::uint32_t color = sink.color;
       Isa::ForEachSlot(index, [&](std::uint32_t slot) { pixels[slot] = color; });
+    } else if (n == kBatch) {
+      Isa::ForEachSlot(index, [&](std::uint32_t slot) { sink.Store(slot); });
     } else {
       alignas(alignof(Vector)) std::array<std::uint32_t, kBatch> indices;
       Isa::Store(indices.data(), index);

@@ -27,7 +27,6 @@ constexpr std::uint32_t PackPoint(std::int16_t x, std::int16_t y) {
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <utility>
 
 #include "engine/fixed_point.h"
 
@@ -123,98 +122,92 @@ struct Sse2 {
   static Vector Negate16Where(Vector a, Vector negate) { return _mm_sub_epi16(_mm_xor_si128(a, negate), negate); }
 };
 
-// kCount vectors of `Half` side by side as one of kCount times the slots. Every operation runs on
-// each vector in turn, so the instructions of the vectors' chains come interleaved.
-template <class Half, std::size_t kCount>
+// A vector of `First` and one of `Rest` side by side, as one of all their slots. Every operation
+// runs on the first and then on the rest, so the instructions of their chains come interleaved.
+// The parts are named members passed by value, never indexed: the sanitizers' checks of pointer
+// arithmetic would otherwise keep every vector in memory.
+template <class First, class Rest>
 struct SideBySide {
-  using HalfVector = typename Half::Vector;
   struct Vector {
-    HalfVector part[kCount];
+    typename First::Vector first;
+    typename Rest::Vector rest;
   };
-  static constexpr int kSlots = static_cast<int>(kCount) * Half::kSlots;
-  static constexpr std::size_t kPartSlots = Half::kSlots;
+  static constexpr int kSlots = First::kSlots + Rest::kSlots;
 
-  // {op(v.part[0]...), op(v.part[1]...), ...}
-  template <typename Op, typename... Vectors>
-  [[gnu::always_inline]] static Vector Each(Op op, const Vectors&... v) {
-    return EachOf(op, std::make_index_sequence<kCount>{}, v...);
+  [[gnu::always_inline]] static Vector Load(const std::uint32_t* slots) {
+    return {First::Load(slots), Rest::Load(slots + First::kSlots)};
   }
-
-  static Vector Load(const std::uint32_t* slots) {
-    Vector v;
-    ForEachPart([&](auto i) { v.part[i] = Half::Load(slots + i * kPartSlots); });
-    return v;
+  [[gnu::always_inline]] static void Store(std::uint32_t* slots, Vector v) {
+    First::Store(slots, v.first);
+    Rest::Store(slots + First::kSlots, v.rest);
   }
-  static void Store(std::uint32_t* slots, Vector v) {
-    ForEachPart([&](auto i) { Half::Store(slots + i * kPartSlots, v.part[i]); });
+  [[gnu::always_inline]] static Vector Splat32(std::uint32_t value) {
+    return {First::Splat32(value), Rest::Splat32(value)};
   }
-  static Vector Splat32(std::uint32_t value) { return Filled(Half::Splat32(value)); }
-  static Vector Splat16(std::int16_t value) { return Filled(Half::Splat16(value)); }
-  static Vector Or(Vector a, Vector b) { return Each(Half::Or, a, b); }
-  static Vector Add16(Vector a, Vector b) { return Each(Half::Add16, a, b); }
-  static Vector Sub16(Vector a, Vector b) { return Each(Half::Sub16, a, b); }
-  static Vector AddSaturate16(Vector a, Vector b) { return Each(Half::AddSaturate16, a, b); }
-  static Vector MulLow16(Vector a, Vector b) { return Each(Half::MulLow16, a, b); }
-  static Vector MulHighUnsigned16(Vector a, Vector b) { return Each(Half::MulHighUnsigned16, a, b); }
-  static Vector Greater16(Vector a, Vector b) { return Each(Half::Greater16, a, b); }
-  static Vector MulAddPairs(Vector a, Vector b) { return Each(Half::MulAddPairs, a, b); }
-  static Vector Add32(Vector a, Vector b) { return Each(Half::Add32, a, b); }
+  [[gnu::always_inline]] static Vector Splat16(std::int16_t value) {
+    return {First::Splat16(value), Rest::Splat16(value)};
+  }
+  [[gnu::always_inline]] static Vector Or(Vector a, Vector b) { return Both<First::Or, Rest::Or>(a, b); }
+  [[gnu::always_inline]] static Vector Add16(Vector a, Vector b) { return Both<First::Add16, Rest::Add16>(a, b); }
+  [[gnu::always_inline]] static Vector Sub16(Vector a, Vector b) { return Both<First::Sub16, Rest::Sub16>(a, b); }
+  [[gnu::always_inline]] static Vector AddSaturate16(Vector a, Vector b) {
+    return Both<First::AddSaturate16, Rest::AddSaturate16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector MulLow16(Vector a, Vector b) {
+    return Both<First::MulLow16, Rest::MulLow16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector MulHighUnsigned16(Vector a, Vector b) {
+    return Both<First::MulHighUnsigned16, Rest::MulHighUnsigned16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector Greater16(Vector a, Vector b) {
+    return Both<First::Greater16, Rest::Greater16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector MulAddPairs(Vector a, Vector b) {
+    return Both<First::MulAddPairs, Rest::MulAddPairs>(a, b);
+  }
+  [[gnu::always_inline]] static Vector Add32(Vector a, Vector b) { return Both<First::Add32, Rest::Add32>(a, b); }
   template <int n>
-  static Vector ShiftLeft32(Vector a) {
-    return Each(Half::template ShiftLeft32<n>, a);
+  [[gnu::always_inline]] static Vector ShiftLeft32(Vector a) {
+    return Both<First::template ShiftLeft32<n>, Rest::template ShiftLeft32<n>>(a);
   }
   template <int n>
-  static Vector ShiftRight32(Vector a) {
-    return Each(Half::template ShiftRight32<n>, a);
+  [[gnu::always_inline]] static Vector ShiftRight32(Vector a) {
+    return Both<First::template ShiftRight32<n>, Rest::template ShiftRight32<n>>(a);
   }
   template <int n>
-  static Vector ShiftRightSigned32(Vector a) {
-    return Each(Half::template ShiftRightSigned32<n>, a);
+  [[gnu::always_inline]] static Vector ShiftRightSigned32(Vector a) {
+    return Both<First::template ShiftRightSigned32<n>, Rest::template ShiftRightSigned32<n>>(a);
   }
-  static Vector Abs16(Vector a) { return Each(Half::Abs16, a); }
-  static Vector NegateWhereNegative16(Vector a, Vector b) { return Each(Half::NegateWhereNegative16, a, b); }
-  static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
-    return Each(Half::NegateWhereSignsDiffer16, a, b, c);
+  [[gnu::always_inline]] static Vector Abs16(Vector a) { return Both<First::Abs16, Rest::Abs16>(a); }
+  [[gnu::always_inline]] static Vector NegateWhereNegative16(Vector a, Vector b) {
+    return Both<First::NegateWhereNegative16, Rest::NegateWhereNegative16>(a, b);
   }
-  static Vector JoinHalves(Vector low, Vector high) { return Each(Half::JoinHalves, low, high); }
-  static unsigned FullSlots(Vector a) {
-    unsigned slots = 0;
-    ForEachPart([&](auto i) { slots |= Half::FullSlots(a.part[i]) << (i * kPartSlots); });
-    return slots;
+  [[gnu::always_inline]] static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
+    return Both<First::NegateWhereSignsDiffer16, Rest::NegateWhereSignsDiffer16>(a, b, c);
+  }
+  [[gnu::always_inline]] static Vector JoinHalves(Vector low, Vector high) {
+    return Both<First::JoinHalves, Rest::JoinHalves>(low, high);
+  }
+  [[gnu::always_inline]] static unsigned FullSlots(Vector a) {
+    return First::FullSlots(a.first) | (Rest::FullSlots(a.rest) << First::kSlots);
   }
   template <typename Visit>
   [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
-    ForEachPart([&](auto i) { Half::ForEachSlot(a.part[i], visit); });
+    First::ForEachSlot(a.first, visit);
+    Rest::ForEachSlot(a.rest, visit);
   }
   [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, unsigned slots) {
-    constexpr unsigned kHalfSlots = (1u << Half::kSlots) - 1;
-    std::size_t kept = 0;
-    ForEachPart([&](auto i) { kept += Half::StoreKept(at + kept, a.part[i], (slots >> (i * kPartSlots)) & kHalfSlots); });
-    return kept;
+    constexpr unsigned kFirstSlots = (1u << First::kSlots) - 1;
+    const std::size_t kept = First::StoreKept(at, a.first, slots & kFirstSlots);
+    return kept + Rest::StoreKept(at + kept, a.rest, slots >> First::kSlots);
   }
 
  private:
-  template <typename Op, std::size_t... i, typename... Vectors>
-  [[gnu::always_inline]] static Vector EachOf(Op op, std::index_sequence<i...>, const Vectors&... v) {
-    return {{Part<i>(op, v...)...}};
-  }
-  template <std::size_t i, typename Op, typename... Vectors>
-  [[gnu::always_inline]] static HalfVector Part(Op op, const Vectors&... v) {
-    return op(v.part[i]...);
-  }
-  static Vector Filled(HalfVector value) {
-    Vector v;
-    ForEachPart([&](auto i) { v.part[i] = value; });
-    return v;
-  }
-  // visit(i) for the parts i = 0, 1, ..., as constants: no loop, no part held in memory for it.
-  template <typename Visit>
-  [[gnu::always_inline]] static void ForEachPart(Visit&& visit) {
-    ForEachPartOf(visit, std::make_index_sequence<kCount>{});
-  }
-  template <typename Visit, std::size_t... i>
-  [[gnu::always_inline]] static void ForEachPartOf(Visit& visit, std::index_sequence<i...>) {
-    (visit(std::integral_constant<std::size_t, i>{}), ...);
+  // {firstOp(v.first...), restOp(v.rest...)}. The operations are named by reference: a call through
+  // a pointer would be checked at every call in the sanitizers' builds, and not inlined.
+  template <auto& firstOp, auto& restOp, typename... Vectors>
+  [[gnu::always_inline]] static Vector Both(Vectors... v) {
+    return {firstOp(v.first...), restOp(v.rest...)};
   }
 };
 
@@ -226,8 +219,16 @@ struct SideBySide {
 // 64-bit code too and runs slower. A batch has at most 32 slots, one bit each in a mask.
 inline constexpr std::size_t kChains = 3;
 inline constexpr std::size_t kMostSlots = 32;
+template <class Isa, std::size_t kCount>
+struct Interleaved {
+  using Type = SideBySide<Isa, typename Interleaved<Isa, kCount - 1>::Type>;
+};
 template <class Isa>
-using Batch = SideBySide<Isa, std::min(kChains, kMostSlots / Isa::kSlots)>;
+struct Interleaved<Isa, 1> {
+  using Type = Isa;
+};
+template <class Isa>
+using Batch = typename Interleaved<Isa, std::min(kChains, kMostSlots / Isa::kSlots)>::Type;
 
 #if defined(__AVX2__)
 struct Avx2 {
@@ -262,9 +263,10 @@ struct Avx2 {
   static Vector Abs16(Vector a) { return _mm256_abs_epi16(a); }
   // The sign instruction gives 0 where b is 0; the callers' a is 0 there.
   static Vector NegateWhereNegative16(Vector a, Vector b) { return _mm256_sign_epi16(a, b); }
-  // c is +1 or -1 in every lane where the callers' a is not 0.
+  // c is +1 or -1 in every lane where the callers' a is not 0. The sign of c by b waits for no
+  // product, so only one instruction follows the callers' last one.
   static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
-    return _mm256_sign_epi16(_mm256_sign_epi16(a, b), c);
+    return _mm256_sign_epi16(a, _mm256_sign_epi16(c, b));
   }
   static Vector JoinHalves(Vector low, Vector high) { return _mm256_blend_epi16(low, high, 0xAA); }
   static unsigned FullSlots(Vector a) {
