@@ -211,22 +211,26 @@ class LanePlotter {
   }
 
   // Maps the top `n` points of the stack of `level` under every transform, stores their images
-  // and pushes those that are recursed into onto the next level.
+  // and pushes those that are recursed into onto the next level. One copy for full and partial
+  // batches alike (the DLL's size).
   template <typename Sink>
-  [[gnu::always_inline]] void RunBatch(Sink& sink, std::size_t level, std::size_t n) {
+  [[gnu::noinline]] void RunBatch(Sink& sink, std::size_t level, std::size_t n) {
     const Vector points = PopPoints(level, n);
-    const unsigned live = n == kBatch ? kAllSlots : (1u << n) - 1;
-    const bool recurses = level < lastLevel_;
-    // Held in locals: the vector stores below may alias any member.
+    // Held in a local: the vector stores below may alias any member.
     const std::size_t count = count_;
-    std::uint32_t* const next = recurses ? stacks_[level + 1].data() : nullptr;
-    std::uint32_t* top = recurses ? next + sizes_[level + 1] : nullptr;
+    if (level == lastLevel_) {  // a loop of its own: it makes most of the stores
+      for (std::size_t t = 0; t < count; ++t) StorePixels(sink, MapPoints(points, words_[t]), n);
+      return;
+    }
+    const unsigned live = n == kBatch ? kAllSlots : (1u << n) - 1;
+    std::uint32_t* const next = stacks_[level + 1].data();
+    std::uint32_t* top = next + sizes_[level + 1];
     for (std::size_t t = 0; t < count; ++t) {
       const Vector images = MapPoints(points, words_[t]);
       StorePixels(sink, images, n);
-      if (recurses) top += Isa::StoreKept(top, images, LargeOnBothAxes<Isa>(points, images) & live);
+      top += Isa::StoreKept(top, images, LargeSteps<Isa>(points, images), live);
     }
-    if (recurses) sizes_[level + 1] = static_cast<std::size_t>(top - next);
+    sizes_[level + 1] = static_cast<std::size_t>(top - next);
   }
 
   std::size_t count_;

@@ -104,10 +104,11 @@ struct Sse2 {
     visit(static_cast<std::uint32_t>(bits));
     visit(static_cast<std::uint32_t>(bits >> 32));
   }
-  // The slots of `a` whose bits are set in `slots` (no bit from kSlots up), in order from `at` on;
-  // writes at most kSlots entries and returns how many it kept. Without a shuffle by index, each slot is written at the
-  // end and kept or overwritten by the next.
-  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, unsigned slots) {
+  // The slots of `a` that are in `live` (bit k for slot k) and whose halves of `keep` are both all
+  // ones, in order from `at` on; writes at most kSlots entries and returns how many it kept.
+  // Without a shuffle by index, each slot is written at the end and kept or overwritten by the next.
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    unsigned slots = FullSlots(keep) & live;
     std::size_t kept = 0;
     ForEachSlot(a, [&](std::uint32_t value) {
       at[kept] = value;
@@ -188,18 +189,15 @@ struct SideBySide {
   [[gnu::always_inline]] static Vector JoinHalves(Vector low, Vector high) {
     return Both<First::JoinHalves, Rest::JoinHalves>(low, high);
   }
-  [[gnu::always_inline]] static unsigned FullSlots(Vector a) {
-    return First::FullSlots(a.first) | (Rest::FullSlots(a.rest) << First::kSlots);
-  }
   template <typename Visit>
   [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
     First::ForEachSlot(a.first, visit);
     Rest::ForEachSlot(a.rest, visit);
   }
-  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, unsigned slots) {
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
     constexpr unsigned kFirstSlots = (1u << First::kSlots) - 1;
-    const std::size_t kept = First::StoreKept(at, a.first, slots & kFirstSlots);
-    return kept + Rest::StoreKept(at + kept, a.rest, slots >> First::kSlots);
+    const std::size_t kept = First::StoreKept(at, a.first, keep.first, live & kFirstSlots);
+    return kept + Rest::StoreKept(at + kept, a.rest, keep.rest, live >> First::kSlots);
   }
 
  private:
@@ -278,8 +276,9 @@ struct Avx2 {
     Sse2::ForEachSlot(_mm256_extracti128_si256(a, 1), visit);
   }
   // One shuffle by index moves the kept slots to the front, and one store writes them.
-  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, unsigned slots) {
-    const auto* order = reinterpret_cast<const __m128i*>(&kPackOrder[slots & 0xFF]);
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    const unsigned slots = FullSlots(keep) & live;
+    const auto* order = reinterpret_cast<const __m128i*>(&kPackOrder[slots]);
     Store(at, _mm256_permutevar8x32_epi32(a, _mm256_cvtepu8_epi32(_mm_loadl_epi64(order))));
     return static_cast<std::size_t>(std::popcount(slots));
   }
@@ -349,7 +348,8 @@ struct Avx512 {
     Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 2), visit);
     Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 3), visit);
   }
-  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, unsigned slots) {
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    const unsigned slots = FullSlots(keep) & live;
     Store(at, _mm512_maskz_compress_epi32(static_cast<__mmask16>(slots), a));
     return static_cast<std::size_t>(std::popcount(slots));
   }
@@ -428,13 +428,13 @@ template <class Isa>
 
 // The step test of the images against their points. A step from p to q is small when
 // 0 <= q - p <= 15 as whole numbers, that is when p <= q <= min(p + 15, 32767), the saturated sum.
-// Returns bit k set when the step of slot k is large on both axes.
+// Returns all ones in the lanes whose step is large: a slot is recursed into when both are.
 template <class Isa>
-[[gnu::always_inline]] inline unsigned LargeOnBothAxes(typename Isa::Vector from, typename Isa::Vector to) {
+[[gnu::always_inline]] inline typename Isa::Vector LargeSteps(typename Isa::Vector from, typename Isa::Vector to) {
   constexpr std::int16_t kLargestSmallStep = kLargeStep - 1;
   const typename Isa::Vector backward = Isa::Greater16(from, to);
   const typename Isa::Vector beyond = Isa::Greater16(to, Isa::AddSaturate16(from, Isa::Splat16(kLargestSmallStep)));
-  return Isa::FullSlots(Isa::Or(backward, beyond));
+  return Isa::Or(backward, beyond);
 }
 
 }  // namespace vek::lanes
