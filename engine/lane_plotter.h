@@ -149,14 +149,14 @@ class LanePlotter {
       if (level < lastLevel_ && !HasRoom(level + 1)) {
         ++level;
       } else if (sizes_[level] >= kBatch) {
-        RunBatch(sink, level, kBatch);
+        RunBatches(sink, level, kBatch);
       } else if (level > 0) {
         --level;
       } else {
         while (level <= lastLevel_ && sizes_[level] == 0) ++level;
         if (level > lastLevel_) return;
         if (sizes_[level] < kBatch && (level == lastLevel_ || HasRoom(level + 1))) {
-          RunBatch(sink, level, sizes_[level]);
+          RunBatches(sink, level, sizes_[level]);
         }
       }
     }
@@ -199,37 +199,49 @@ class LanePlotter {
     }
   }
 
-  // The top `n` points of the stack of `level`, taken off it; a partial batch fills its other
-  // slots with copies of its first point.
-  [[gnu::always_inline]] Vector PopPoints(std::size_t level, std::size_t n) {
-    sizes_[level] -= n;
-    const std::uint32_t* entries = stacks_[level].data() + sizes_[level];
+  // The `n` points from `entries` on; a partial batch fills its other slots with copies of its
+  // first point.
+  [[gnu::always_inline]] static Vector LoadPoints(const std::uint32_t* entries, std::size_t n) {
     if (n == kBatch) return Isa::Load(entries);
     std::array<std::uint32_t, kBatch> slots;
     for (std::size_t k = 0; k < kBatch; ++k) slots[k] = entries[k < n ? k : 0];
     return Isa::Load(slots.data());
   }
 
-  // Maps the top `n` points of the stack of `level` under every transform, stores their images
-  // and pushes those that are recursed into onto the next level. One copy for full and partial
-  // batches alike (the DLL's size).
+  // Batches of the top points of the stack of `level`: full ones while it holds one and the next
+  // level has room for their images, or one partial batch of `n` points. A batch maps its points
+  // under every transform, stores their images and pushes those that are recursed into onto the
+  // next level. One function for full and partial batches alike (the DLL's size), whose loop
+  // runs on while the level's batches last.
   template <typename Sink>
-  [[gnu::noinline]] void RunBatch(Sink& sink, std::size_t level, std::size_t n) {
-    const Vector points = PopPoints(level, n);
-    // Held in a local: the vector stores below may alias any member.
+  [[gnu::noinline]] void RunBatches(Sink& sink, std::size_t level, std::size_t n) {
+    // Held in locals: the vector stores below may alias any member.
     const std::size_t count = count_;
+    const std::uint32_t* const entries = stacks_[level].data();
+    std::size_t size = sizes_[level];
     if (level == lastLevel_) {  // a loop of its own: it makes most of the stores
-      for (std::size_t t = 0; t < count; ++t) StorePixels(sink, MapPoints(points, words_[t]), n);
+      do {
+        size -= n;
+        const Vector points = LoadPoints(entries + size, n);
+        for (std::size_t t = 0; t < count; ++t) StorePixels(sink, MapPoints(points, words_[t]), n);
+      } while (n == kBatch && size >= kBatch);
+      sizes_[level] = size;
       return;
     }
     const unsigned live = n == kBatch ? kAllSlots : (1u << n) - 1;
+    const std::size_t room = room_;
     std::uint32_t* const next = stacks_[level + 1].data();
     std::uint32_t* top = next + sizes_[level + 1];
-    for (std::size_t t = 0; t < count; ++t) {
-      const Vector images = MapPoints(points, words_[t]);
-      StorePixels(sink, images, n);
-      top += Isa::StoreKept(top, images, LargeSteps<Isa>(points, images), live);
-    }
+    do {
+      size -= n;
+      const Vector points = LoadPoints(entries + size, n);
+      for (std::size_t t = 0; t < count; ++t) {
+        const Vector images = MapPoints(points, words_[t]);
+        StorePixels(sink, images, n);
+        top += Isa::StoreKept(top, images, LargeSteps<Isa>(points, images), live);
+      }
+    } while (n == kBatch && size >= kBatch && static_cast<std::size_t>(top - next) <= room);
+    sizes_[level] = size;
     sizes_[level + 1] = static_cast<std::size_t>(top - next);
   }
 
