@@ -3,13 +3,16 @@
 // changes only that order, to keep every lane of a vector busy.
 //
 // The points whose images are still to be stored wait on one stack per recursion level, one entry
-// each. A batch takes the top kSlots points of a level and, for each transform in turn, maps all
+// each. A batch takes the top points of a level, as many as its lanes hold (Batch: three vectors
+// side by side, whose chains of instructions interleave), and for each transform in turn maps all
 // of them under that transform's words, stores the images and pushes those that are recursed into
 // (a large step on both axes, budget left) onto the next level's stack, the kept slots packed to
-// the front without a branch per image. The transforms' chains of instructions depend only on the
-// batch's points, so the processor overlaps `count` of them. A level runs batches while it holds
-// a full one and the next level has room for their images; a full next level runs first. Long
-// runs on one level keep the branches predictable, and the partial batches come only at the end.
+// the front without a branch per image. The transforms' chains depend only on the batch's points,
+// so they overlap too. The last level, which makes most of the stores, pushes nothing and has a
+// loop of its own. A level runs batches while it holds a full one and the next level has room for
+// their images; a full next level runs first. Long runs on one level keep the branches
+// predictable; partial batches, whose spare slots repeat their first point, come only where no
+// level holds a full one: at the start of a pass and at its end.
 #pragma once
 
 #include "engine/q12_lanes.h"
@@ -119,11 +122,16 @@ class LanePlotter {
   }
 
   static Words SplatWords(const TransformRecord& r) {
-    return {
-        SplatPoint<Isa>(r.originXq, r.originYq),  SplatPoint<Isa>(r.originXq, Wrap16(-r.originYq)),
-        SplitFactors<Isa>(r.scale1q, r.scale1q),  SplitFactors<Isa>(r.scale2q, -static_cast<std::int32_t>(r.scale2q)),
-        SplatPoint<Isa>(r.cos1, Wrap16(-r.sin1)), SplatPoint<Isa>(r.cos2, Wrap16(-r.sin2)),
-        SplatPoint<Isa>(r.sin1, r.cos1),          SplatPoint<Isa>(r.sin2, r.cos2)};
+    Words words;
+    words.origin = SplatPoint<Isa>(r.originXq, r.originYq);
+    words.secondShift = SplatPoint<Isa>(r.originXq, Wrap16(-r.originYq));
+    words.scale1 = SplitFactors<Isa>(r.scale1q, r.scale1q);
+    words.scale2 = SplitFactors<Isa>(r.scale2q, -static_cast<std::int32_t>(r.scale2q));  // 32768 for -32768
+    words.rotateX1 = SplatPoint<Isa>(r.cos1, Wrap16(-r.sin1));
+    words.rotateX2 = SplatPoint<Isa>(r.cos2, Wrap16(-r.sin2));
+    words.rotateY1 = SplatPoint<Isa>(r.sin1, r.cos1);
+    words.rotateY2 = SplatPoint<Isa>(r.sin2, r.cos2);
+    return words;
   }
 
   static FrameMapping MakeFrameMapping(std::int16_t halfX, std::int16_t halfY, std::int32_t width) {
