@@ -2,7 +2,10 @@
 // runs inside MeasuredFrames (see instructions_per_store.sh), and the program prints the stores
 // those frames made, so that instructions per stored pixel follow without any machine noise.
 //
-//   frame_instructions render|store-only|double STYLE WIDTH HEIGHT FRAMES
+//   frame_instructions render|store-only|double STYLE WIDTH HEIGHT FRAMES [ISA]
+//
+// ISA (scalar, SSE2, AVX2 or AVX-512, as LaneIsaName spells them) limits the lanes of "render";
+// without it the widest that the CPU runs plot.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +16,26 @@
 #include "bench/double_plotter.h"
 #include "bench/store_list.h"
 #include "bench/workload.h"
+#include "engine/lane_isa.h"
 #include "plugin/effect.h"
 #include "tests/support/random_control.h"
 
 namespace {
 
 constexpr int kArguments = 6;
+constexpr int kArgumentsWithIsa = 7;
+
+// Limits the lanes to the instruction set named `name`; false if it is no name of one, or if this
+// build or CPU does not run it.
+bool LimitLanesTo(const char* name) {
+  for (const vek::LaneIsa isa :
+       {vek::LaneIsa::kScalar, vek::LaneIsa::kSse2, vek::LaneIsa::kAvx2, vek::LaneIsa::kAvx512}) {
+    if (std::strcmp(name, vek::LaneIsaName(isa)) != 0) continue;
+    vek::LimitLaneIsa(isa);
+    return vek::ChosenLaneIsa() == isa;
+  }
+  return false;
+}
 
 // Everything callgrind counts; kept out of line so that its name can switch the counting on.
 [[gnu::noinline]] std::size_t MeasuredFrames(const std::function<std::size_t(std::size_t)>& renderFrame,
@@ -33,8 +50,12 @@ constexpr int kArguments = 6;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != kArguments) {
-    std::fprintf(stderr, "usage: frame_instructions render|store-only|double STYLE WIDTH HEIGHT FRAMES\n");
+  if (argc != kArguments && argc != kArgumentsWithIsa) {
+    std::fprintf(stderr, "usage: frame_instructions render|store-only|double STYLE WIDTH HEIGHT FRAMES [ISA]\n");
+    return 2;
+  }
+  if (argc == kArgumentsWithIsa && !LimitLanesTo(argv[kArguments])) {
+    std::fprintf(stderr, "frame_instructions: no %s lanes in this build or on this CPU\n", argv[kArguments]);
     return 2;
   }
   const char* mode = argv[1];

@@ -2,11 +2,13 @@
 // references drawing the same frames: the store-only baseline (the same pixel indices written from
 // a list) and a double-precision plotter of the same attractor; and once more with the upper
 // halves of the YMM registers left dirty before every call, as a host's AVX code that skips
-// vzeroupper leaves them. Reports time per frame and per stored pixel, then tables of both.
+// vzeroupper leaves them. Reports time per frame and per stored pixel, then tables of both (of the
+// fastest repetition of each, with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -157,7 +159,11 @@ class CostTableReporter : public benchmark::ConsoleReporter {
         column += vek::LaneIsaName(kLaneIsas[std::stoi(args.substr(isaAt + std::string("/isa:").size()))]);
       }
       if (costs_.find(frame) == costs_.end()) frames_.push_back(frame);
-      costs_[frame][column] = {run.counters.at("time_per_frame").value, run.counters.at("time_per_store").value};
+      const Cost cost{run.counters.at("time_per_frame").value, run.counters.at("time_per_store").value};
+      // With --benchmark_repetitions, the fastest repetition: the one the machine's other work
+      // disturbed least.
+      const auto [known, added] = costs_[frame].emplace(column, cost);
+      if (!added && cost.second < known->second.second) known->second = cost;
     }
   }
 
@@ -167,7 +173,8 @@ class CostTableReporter : public benchmark::ConsoleReporter {
     PrintTable("RenderFrame after dirty upper YMM halves, ns per stored pixel", "BM_RenderFrameAfterDirtyUpper", false);
     std::printf(
         "-: not in this build or on this CPU. store-only: the same pixels written from a list. double: a "
-        "double-precision plotter of the same attractor.\n");
+        "double-precision plotter of the same attractor. widest/store-only: the widest instruction set's cost "
+        "per store over the store-only list's.\n");
   }
 
  private:
@@ -176,7 +183,7 @@ class CostTableReporter : public benchmark::ConsoleReporter {
   void PrintTable(const char* title, const std::string& function, bool withReferences) {
     std::printf("\n%s\n%-32s", title, "frame");
     for (const vek::LaneIsa isa : kLaneIsas) std::printf(" %8s", vek::LaneIsaName(isa));
-    if (withReferences) std::printf(" | %10s %10s", "store-only", "double");
+    if (withReferences) std::printf(" | %10s %10s | %s", "store-only", "double", "widest/store-only");
     std::printf("\n");
     for (const std::string& frame : frames_) {
       std::printf("%-32s", frame.c_str());
@@ -185,9 +192,23 @@ class CostTableReporter : public benchmark::ConsoleReporter {
         std::printf(" |");
         PrintStoreCost(frame, "BM_StoreOnly", 10);
         PrintStoreCost(frame, "BM_DoublePlotter", 10);
+        PrintWidestToStoreOnly(frame, function);
       }
       std::printf("\n");
     }
+  }
+
+  // The ratio of the widest instruction set's cost per store to the store-only baseline's.
+  void PrintWidestToStoreOnly(const std::string& frame, const std::string& function) {
+    const auto& byColumn = costs_[frame];
+    const auto storeOnly = byColumn.find("BM_StoreOnly");
+    for (auto isa = std::rbegin(kLaneIsas); isa != std::rend(kLaneIsas); ++isa) {
+      const auto widest = byColumn.find(function + vek::LaneIsaName(*isa));
+      if (widest == byColumn.end() || storeOnly == byColumn.end()) continue;
+      std::printf(" | %8.2f (%s)", widest->second.second / storeOnly->second.second, vek::LaneIsaName(*isa));
+      return;
+    }
+    std::printf(" | %8s", "-");
   }
 
   void PrintStoreCost(const std::string& frame, const std::string& column, int width) {

@@ -20,7 +20,7 @@ void PlotWithChosen(const LaneJob& job, Sink& sink) {
     default:
       break;
   }
-  LanePlotter<Sse2Batch>::Plot(job, sink);
+  LanePlotter<Batch<Sse2>>::Plot(job, sink);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #if defined(__AVX2__)
 namespace vek::lanes {
 
-void PlotWithAvx2(const LaneJob& job, FrameSink& sink) { LanePlotter<Avx2>::Plot(job, sink); }
-void PlotWithAvx2(const LaneJob& job, StoreCallback& sink) { LanePlotter<Avx2>::Plot(job, sink); }
+void PlotWithAvx2(const LaneJob& job, FrameSink& sink) { LanePlotter<Batch<Avx2>>::Plot(job, sink); }
+void PlotWithAvx2(const LaneJob& job, StoreCallback& sink) { LanePlotter<Batch<Avx2>>::Plot(job, sink); }
 
 }  // namespace vek::lanes
 #endif

@@ -7,8 +7,8 @@
 #if defined(__AVX512BW__)
 namespace vek::lanes {
 
-void PlotWithAvx512(const LaneJob& job, FrameSink& sink) { LanePlotter<Avx512>::Plot(job, sink); }
-void PlotWithAvx512(const LaneJob& job, StoreCallback& sink) { LanePlotter<Avx512>::Plot(job, sink); }
+void PlotWithAvx512(const LaneJob& job, FrameSink& sink) { LanePlotter<Batch<Avx512>>::Plot(job, sink); }
+void PlotWithAvx512(const LaneJob& job, StoreCallback& sink) { LanePlotter<Batch<Avx512>>::Plot(job, sink); }
 
 }  // namespace vek::lanes
 #endif

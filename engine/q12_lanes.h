@@ -23,8 +23,12 @@ constexpr std::uint32_t PackPoint(std::int16_t x, std::int16_t y) {
 #define VEK_HAS_Q12_LANES 1
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+
+#include "engine/fixed_point.h"
 
 namespace vek::lanes {
 
@@ -36,30 +40,15 @@ struct Sse2 {
   static void Store(std::uint32_t* slots, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), v); }
   static Vector Splat32(std::uint32_t value) { return _mm_set1_epi32(static_cast<std::int32_t>(value)); }
   static Vector Splat16(std::int16_t value) { return _mm_set1_epi16(value); }
-  static Vector Zero() { return _mm_setzero_si128(); }
-  static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
-  static Vector AndNot(Vector a, Vector b) { return _mm_andnot_si128(a, b); }  // ~a & b
   static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
   static Vector Add16(Vector a, Vector b) { return _mm_add_epi16(a, b); }
   static Vector Sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
-  static Vector MulHigh16(Vector a, Vector b) { return _mm_mulhi_epi16(a, b); }
+  static Vector AddSaturate16(Vector a, Vector b) { return _mm_adds_epi16(a, b); }
   static Vector MulLow16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
-  static Vector Equal16(Vector a, Vector b) { return _mm_cmpeq_epi16(a, b); }
+  static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm_cmpgt_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm_add_epi32(a, b); }
-  template <int n>
-  static Vector ShiftLeft16(Vector a) {
-    return _mm_slli_epi16(a, n);
-  }
-  template <int n>
-  static Vector ShiftRight16(Vector a) {
-    return _mm_srli_epi16(a, n);
-  }
-  template <int n>
-  static Vector ShiftRightSigned16(Vector a) {
-    return _mm_srai_epi16(a, n);
-  }
   template <int n>
   static Vector ShiftLeft32(Vector a) {
     return _mm_slli_epi32(a, n);
@@ -72,9 +61,22 @@ struct Sse2 {
   static Vector ShiftRightSigned32(Vector a) {
     return _mm_srai_epi32(a, n);
   }
-  // Bit k set when 32-bit lane k is 0.
-  static unsigned ZeroSlots(Vector a) {
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128()))));
+  // |a|, read as unsigned: -32768 gives 32768.
+  static Vector Abs16(Vector a) { return _mm_max_epi16(a, _mm_sub_epi16(_mm_setzero_si128(), a)); }
+  // -a where b is negative, a elsewhere.
+  static Vector NegateWhereNegative16(Vector a, Vector b) { return Negate16Where(a, _mm_srai_epi16(b, 15)); }
+  // -a where b and c differ in sign, a elsewhere.
+  static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
+    return Negate16Where(a, _mm_srai_epi16(_mm_xor_si128(b, c), 15));
+  }
+  // The low half of each slot from `low`, the high half from `high`.
+  static Vector JoinHalves(Vector low, Vector high) {
+    const Vector lowHalves = _mm_set1_epi32(0x0000FFFF);
+    return _mm_or_si128(_mm_and_si128(low, lowHalves), _mm_andnot_si128(lowHalves, high));
+  }
+  // Bit k set when both halves of slot k are all ones.
+  static unsigned FullSlots(Vector a) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(-1)))));
   }
   // The slot's value in every slot.
   template <int k>
@@ -102,86 +104,129 @@ struct Sse2 {
     visit(static_cast<std::uint32_t>(bits));
     visit(static_cast<std::uint32_t>(bits >> 32));
   }
+  // The slots of `a` that are in `live` (bit k for slot k) and whose halves of `keep` are both all
+  // ones, in order from `at` on; writes at most kSlots entries and returns how many it kept.
+  // Without a shuffle by index, each slot is written at the end and kept or overwritten by the next.
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    unsigned slots = FullSlots(keep) & live;
+    std::size_t kept = 0;
+    ForEachSlot(a, [&](std::uint32_t value) {
+      at[kept] = value;
+      kept += slots & 1u;
+      slots >>= 1;
+    });
+    return kept;
+  }
+
+ private:
+  // -a where `negate` is all ones, a where it is zero.
+  static Vector Negate16Where(Vector a, Vector negate) { return _mm_sub_epi16(_mm_xor_si128(a, negate), negate); }
 };
 
-// Two vectors of `Half` side by side as one of twice the slots: twice the work per batch, two
-// chains of instructions to interleave (for SSE2, whose vectors hold only four slots).
-template <class Half>
-struct Twice {
+// A vector of `First` and one of `Rest` side by side, as one of all their slots. Every operation
+// runs on the first and then on the rest, so the instructions of their chains come interleaved.
+// The parts are named members passed by value, never indexed: the sanitizers' checks of pointer
+// arithmetic would otherwise keep every vector in memory.
+template <class First, class Rest>
+struct SideBySide {
   struct Vector {
-    typename Half::Vector low;
-    typename Half::Vector high;
+    typename First::Vector first;
+    typename Rest::Vector rest;
   };
-  static constexpr int kSlots = 2 * Half::kSlots;
+  static constexpr int kSlots = First::kSlots + Rest::kSlots;
 
-  template <typename Op>
-  [[gnu::always_inline]] static Vector Each(Vector a, Vector b, Op op) {
-    return {op(a.low, b.low), op(a.high, b.high)};
+  [[gnu::always_inline]] static Vector Load(const std::uint32_t* slots) {
+    return {First::Load(slots), Rest::Load(slots + First::kSlots)};
   }
-  template <typename Op>
-  [[gnu::always_inline]] static Vector Each(Vector a, Op op) {
-    return {op(a.low), op(a.high)};
+  [[gnu::always_inline]] static void Store(std::uint32_t* slots, Vector v) {
+    First::Store(slots, v.first);
+    Rest::Store(slots + First::kSlots, v.rest);
   }
-
-  static Vector Load(const std::uint32_t* slots) { return {Half::Load(slots), Half::Load(slots + Half::kSlots)}; }
-  static void Store(std::uint32_t* slots, Vector v) {
-    Half::Store(slots, v.low);
-    Half::Store(slots + Half::kSlots, v.high);
+  [[gnu::always_inline]] static Vector Splat32(std::uint32_t value) {
+    return {First::Splat32(value), Rest::Splat32(value)};
   }
-  static Vector Splat32(std::uint32_t value) { return {Half::Splat32(value), Half::Splat32(value)}; }
-  static Vector Splat16(std::int16_t value) { return {Half::Splat16(value), Half::Splat16(value)}; }
-  static Vector Zero() { return {Half::Zero(), Half::Zero()}; }
-  static Vector And(Vector a, Vector b) { return Each(a, b, Half::And); }
-  static Vector AndNot(Vector a, Vector b) { return Each(a, b, Half::AndNot); }
-  static Vector Or(Vector a, Vector b) { return Each(a, b, Half::Or); }
-  static Vector Add16(Vector a, Vector b) { return Each(a, b, Half::Add16); }
-  static Vector Sub16(Vector a, Vector b) { return Each(a, b, Half::Sub16); }
-  static Vector MulHigh16(Vector a, Vector b) { return Each(a, b, Half::MulHigh16); }
-  static Vector MulLow16(Vector a, Vector b) { return Each(a, b, Half::MulLow16); }
-  static Vector Equal16(Vector a, Vector b) { return Each(a, b, Half::Equal16); }
-  static Vector Greater16(Vector a, Vector b) { return Each(a, b, Half::Greater16); }
-  static Vector MulAddPairs(Vector a, Vector b) { return Each(a, b, Half::MulAddPairs); }
-  static Vector Add32(Vector a, Vector b) { return Each(a, b, Half::Add32); }
+  [[gnu::always_inline]] static Vector Splat16(std::int16_t value) {
+    return {First::Splat16(value), Rest::Splat16(value)};
+  }
+  [[gnu::always_inline]] static Vector Or(Vector a, Vector b) { return Both<First::Or, Rest::Or>(a, b); }
+  [[gnu::always_inline]] static Vector Add16(Vector a, Vector b) { return Both<First::Add16, Rest::Add16>(a, b); }
+  [[gnu::always_inline]] static Vector Sub16(Vector a, Vector b) { return Both<First::Sub16, Rest::Sub16>(a, b); }
+  [[gnu::always_inline]] static Vector AddSaturate16(Vector a, Vector b) {
+    return Both<First::AddSaturate16, Rest::AddSaturate16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector MulLow16(Vector a, Vector b) {
+    return Both<First::MulLow16, Rest::MulLow16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector MulHighUnsigned16(Vector a, Vector b) {
+    return Both<First::MulHighUnsigned16, Rest::MulHighUnsigned16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector Greater16(Vector a, Vector b) {
+    return Both<First::Greater16, Rest::Greater16>(a, b);
+  }
+  [[gnu::always_inline]] static Vector MulAddPairs(Vector a, Vector b) {
+    return Both<First::MulAddPairs, Rest::MulAddPairs>(a, b);
+  }
+  [[gnu::always_inline]] static Vector Add32(Vector a, Vector b) { return Both<First::Add32, Rest::Add32>(a, b); }
   template <int n>
-  static Vector ShiftLeft16(Vector a) {
-    return Each(a, Half::template ShiftLeft16<n>);
-  }
-  template <int n>
-  static Vector ShiftRight16(Vector a) {
-    return Each(a, Half::template ShiftRight16<n>);
-  }
-  template <int n>
-  static Vector ShiftRightSigned16(Vector a) {
-    return Each(a, Half::template ShiftRightSigned16<n>);
+  [[gnu::always_inline]] static Vector ShiftLeft32(Vector a) {
+    return Both<First::template ShiftLeft32<n>, Rest::template ShiftLeft32<n>>(a);
   }
   template <int n>
-  static Vector ShiftLeft32(Vector a) {
-    return Each(a, Half::template ShiftLeft32<n>);
+  [[gnu::always_inline]] static Vector ShiftRight32(Vector a) {
+    return Both<First::template ShiftRight32<n>, Rest::template ShiftRight32<n>>(a);
   }
   template <int n>
-  static Vector ShiftRight32(Vector a) {
-    return Each(a, Half::template ShiftRight32<n>);
+  [[gnu::always_inline]] static Vector ShiftRightSigned32(Vector a) {
+    return Both<First::template ShiftRightSigned32<n>, Rest::template ShiftRightSigned32<n>>(a);
   }
-  template <int n>
-  static Vector ShiftRightSigned32(Vector a) {
-    return Each(a, Half::template ShiftRightSigned32<n>);
+  [[gnu::always_inline]] static Vector Abs16(Vector a) { return Both<First::Abs16, Rest::Abs16>(a); }
+  [[gnu::always_inline]] static Vector NegateWhereNegative16(Vector a, Vector b) {
+    return Both<First::NegateWhereNegative16, Rest::NegateWhereNegative16>(a, b);
   }
-  static unsigned ZeroSlots(Vector a) { return Half::ZeroSlots(a.low) | (Half::ZeroSlots(a.high) << Half::kSlots); }
-  template <int k>
-  static Vector SplatSlot(Vector a) {
-    const auto half = k < Half::kSlots ? Half::template SplatSlot<k % Half::kSlots>(a.low)
-                                       : Half::template SplatSlot<k % Half::kSlots>(a.high);
-    return {half, half};
+  [[gnu::always_inline]] static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
+    return Both<First::NegateWhereSignsDiffer16, Rest::NegateWhereSignsDiffer16>(a, b, c);
+  }
+  [[gnu::always_inline]] static Vector JoinHalves(Vector low, Vector high) {
+    return Both<First::JoinHalves, Rest::JoinHalves>(low, high);
   }
   template <typename Visit>
   [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
-    Half::ForEachSlot(a.low, visit);
-    Half::ForEachSlot(a.high, visit);
+    First::ForEachSlot(a.first, visit);
+    Rest::ForEachSlot(a.rest, visit);
+  }
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    constexpr unsigned kFirstSlots = (1u << First::kSlots) - 1;
+    const std::size_t kept = First::StoreKept(at, a.first, keep.first, live & kFirstSlots);
+    return kept + Rest::StoreKept(at + kept, a.rest, keep.rest, live >> First::kSlots);
+  }
+
+ private:
+  // {firstOp(v.first...), restOp(v.rest...)}. The operations are named by reference: a call through
+  // a pointer would be checked at every call in the sanitizers' builds, and not inlined.
+  template <auto& firstOp, auto& restOp, typename... Vectors>
+  [[gnu::always_inline]] static Vector Both(Vectors... v) {
+    return {firstOp(v.first...), restOp(v.rest...)};
   }
 };
 
-// The lanes the SSE2 plotter batches: eight slots in two vectors.
-using Sse2Batch = Twice<Sse2>;
+// The lanes of a batch: vectors side by side whose chains of instructions are independent. One
+// chain maps a vector of points in about forty instructions, each waiting for the one before, and
+// the processor's scheduler holds only a few dozen vector instructions, so a single chain leaves it
+// waiting most of the time. Three chains keep it busy and fit the sixteen vector registers of
+// 64-bit code (32-bit code, with eight, spills a few values and still gains); a fourth spills in
+// 64-bit code too and runs slower. A batch has at most 32 slots, one bit each in a mask.
+inline constexpr std::size_t kChains = 3;
+inline constexpr std::size_t kMostSlots = 32;
+template <class Isa, std::size_t kCount>
+struct Interleaved {
+  using Type = SideBySide<Isa, typename Interleaved<Isa, kCount - 1>::Type>;
+};
+template <class Isa>
+struct Interleaved<Isa, 1> {
+  using Type = Isa;
+};
+template <class Isa>
+using Batch = typename Interleaved<Isa, std::min(kChains, kMostSlots / Isa::kSlots)>::Type;
 
 #if defined(__AVX2__)
 struct Avx2 {
@@ -192,30 +237,15 @@ struct Avx2 {
   static void Store(std::uint32_t* slots, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots), v); }
   static Vector Splat32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<std::int32_t>(value)); }
   static Vector Splat16(std::int16_t value) { return _mm256_set1_epi16(value); }
-  static Vector Zero() { return _mm256_setzero_si256(); }
-  static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
-  static Vector AndNot(Vector a, Vector b) { return _mm256_andnot_si256(a, b); }
   static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
   static Vector Add16(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
   static Vector Sub16(Vector a, Vector b) { return _mm256_sub_epi16(a, b); }
-  static Vector MulHigh16(Vector a, Vector b) { return _mm256_mulhi_epi16(a, b); }
+  static Vector AddSaturate16(Vector a, Vector b) { return _mm256_adds_epi16(a, b); }
   static Vector MulLow16(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }
-  static Vector Equal16(Vector a, Vector b) { return _mm256_cmpeq_epi16(a, b); }
+  static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm256_cmpgt_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm256_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm256_add_epi32(a, b); }
-  template <int n>
-  static Vector ShiftLeft16(Vector a) {
-    return _mm256_slli_epi16(a, n);
-  }
-  template <int n>
-  static Vector ShiftRight16(Vector a) {
-    return _mm256_srli_epi16(a, n);
-  }
-  template <int n>
-  static Vector ShiftRightSigned16(Vector a) {
-    return _mm256_srai_epi16(a, n);
-  }
   template <int n>
   static Vector ShiftLeft32(Vector a) {
     return _mm256_slli_epi32(a, n);
@@ -228,21 +258,29 @@ struct Avx2 {
   static Vector ShiftRightSigned32(Vector a) {
     return _mm256_srai_epi32(a, n);
   }
-  static unsigned ZeroSlots(Vector a) {
-    return static_cast<unsigned>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()))));
+  static Vector Abs16(Vector a) { return _mm256_abs_epi16(a); }
+  // The sign instruction gives 0 where b is 0; the callers' a is 0 there.
+  static Vector NegateWhereNegative16(Vector a, Vector b) { return _mm256_sign_epi16(a, b); }
+  // c is +1 or -1 in every lane where the callers' a is not 0. The sign of c by b waits for no
+  // product, so only one instruction follows the callers' last one.
+  static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
+    return _mm256_sign_epi16(a, _mm256_sign_epi16(c, b));
+  }
+  static Vector JoinHalves(Vector low, Vector high) { return _mm256_blend_epi16(low, high, 0xAA); }
+  static unsigned FullSlots(Vector a) {
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(-1)))));
   }
   template <typename Visit>
   [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
     Sse2::ForEachSlot(_mm256_castsi256_si128(a), visit);
     Sse2::ForEachSlot(_mm256_extracti128_si256(a, 1), visit);
   }
-  // Slot index[k] of `a` in slot k.
-  static Vector PermuteSlots(Vector a, Vector index) { return _mm256_permutevar8x32_epi32(a, index); }
-  // The slots of `a` whose bits are set in `slots`, in order, from slot 0 on.
-  static Vector PackSlots(Vector a, unsigned slots) {
-    const auto* order = reinterpret_cast<const __m128i*>(&kPackOrder[slots & 0xFF]);
-    return PermuteSlots(a, _mm256_cvtepu8_epi32(_mm_loadl_epi64(order)));
+  // One shuffle by index moves the kept slots to the front, and one store writes them.
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    const unsigned slots = FullSlots(keep) & live;
+    const auto* order = reinterpret_cast<const __m128i*>(&kPackOrder[slots]);
+    Store(at, _mm256_permutevar8x32_epi32(a, _mm256_cvtepu8_epi32(_mm_loadl_epi64(order))));
+    return static_cast<std::size_t>(std::popcount(slots));
   }
 
  private:
@@ -270,30 +308,15 @@ struct Avx512 {
   static void Store(std::uint32_t* slots, Vector v) { _mm512_storeu_si512(slots, v); }
   static Vector Splat32(std::uint32_t value) { return _mm512_set1_epi32(static_cast<std::int32_t>(value)); }
   static Vector Splat16(std::int16_t value) { return _mm512_set1_epi16(value); }
-  static Vector Zero() { return _mm512_setzero_si512(); }
-  static Vector And(Vector a, Vector b) { return _mm512_and_si512(a, b); }
-  static Vector AndNot(Vector a, Vector b) { return _mm512_andnot_si512(a, b); }
   static Vector Or(Vector a, Vector b) { return _mm512_or_si512(a, b); }
   static Vector Add16(Vector a, Vector b) { return _mm512_add_epi16(a, b); }
   static Vector Sub16(Vector a, Vector b) { return _mm512_sub_epi16(a, b); }
-  static Vector MulHigh16(Vector a, Vector b) { return _mm512_mulhi_epi16(a, b); }
+  static Vector AddSaturate16(Vector a, Vector b) { return _mm512_adds_epi16(a, b); }
   static Vector MulLow16(Vector a, Vector b) { return _mm512_mullo_epi16(a, b); }
-  static Vector Equal16(Vector a, Vector b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
+  static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm512_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm512_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm512_add_epi32(a, b); }
-  template <int n>
-  static Vector ShiftLeft16(Vector a) {
-    return _mm512_slli_epi16(a, n);
-  }
-  template <int n>
-  static Vector ShiftRight16(Vector a) {
-    return _mm512_srli_epi16(a, n);
-  }
-  template <int n>
-  static Vector ShiftRightSigned16(Vector a) {
-    return _mm512_srai_epi16(a, n);
-  }
   template <int n>
   static Vector ShiftLeft32(Vector a) {
     return _mm512_slli_epi32(a, n);
@@ -306,7 +329,18 @@ struct Avx512 {
   static Vector ShiftRightSigned32(Vector a) {
     return _mm512_srai_epi32(a, n);
   }
-  static unsigned ZeroSlots(Vector a) { return _mm512_cmpeq_epi32_mask(a, _mm512_setzero_si512()); }
+  static Vector Abs16(Vector a) { return _mm512_abs_epi16(a); }
+  static Vector NegateWhereNegative16(Vector a, Vector b) {
+    return _mm512_mask_sub_epi16(a, _mm512_movepi16_mask(b), _mm512_setzero_si512(), a);
+  }
+  static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
+    return NegateWhereNegative16(a, _mm512_xor_si512(b, c));
+  }
+  static Vector JoinHalves(Vector low, Vector high) {
+    constexpr __mmask32 kHighHalves = 0xAAAAAAAA;
+    return _mm512_mask_blend_epi16(kHighHalves, low, high);
+  }
+  static unsigned FullSlots(Vector a) { return _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(-1)); }
   template <typename Visit>
   [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
     Sse2::ForEachSlot(_mm512_castsi512_si128(a), visit);
@@ -314,9 +348,10 @@ struct Avx512 {
     Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 2), visit);
     Sse2::ForEachSlot(_mm512_extracti32x4_epi32(a, 3), visit);
   }
-  static Vector PermuteSlots(Vector a, Vector index) { return _mm512_permutexvar_epi32(index, a); }
-  static Vector PackSlots(Vector a, unsigned slots) {
-    return _mm512_maskz_compress_epi32(static_cast<__mmask16>(slots), a);
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    const unsigned slots = FullSlots(keep) & live;
+    Store(at, _mm512_maskz_compress_epi32(static_cast<__mmask16>(slots), a));
+    return static_cast<std::size_t>(std::popcount(slots));
   }
 };
 #endif  // __AVX512BW__
@@ -327,39 +362,59 @@ typename Isa::Vector SplatPoint(std::int16_t x, std::int16_t y) {
   return Isa::Splat32(PackPoint(x, y));
 }
 
-// Wrap16(trunc(a x b / 2^kShift)): the bits kShift .. kShift + 15 of the exact 32-bit product
-// are its floor quotient; negative products that are not whole multiples then move one up,
-// toward zero.
-template <class Isa, int kShift>
-[[gnu::always_inline]] inline typename Isa::Vector MulTruncDivPowerOfTwo(typename Isa::Vector a,
-                                                                         typename Isa::Vector b) {
-  using V = typename Isa::Vector;
-  const V high = Isa::MulHigh16(a, b);
-  const V low = Isa::MulLow16(a, b);
-  const V floorQuotient =
-      Isa::Or(Isa::template ShiftLeft16<16 - kShift>(high), Isa::template ShiftRight16<kShift>(low));
-  const V negative = Isa::template ShiftRightSigned16<15>(high);
-  const V remainderBits = Isa::Splat16(static_cast<std::int16_t>((1 << kShift) - 1));
-  const V exact = Isa::Equal16(Isa::And(low, remainderBits), Isa::Zero());
-  const V roundUp = Isa::AndNot(exact, negative);  // -1 where the floor is one too low
-  return Isa::Sub16(floorQuotient, roundUp);
-}
-// Wrap16(TruncDiv4096(a x b)).
+// A Q12 factor per lane, split so that its products with a magnitude are exact in unsigned 16-bit
+// multiplications: |factor| = 4096 wholes + fraction, with 0 <= fraction < 4096.
 template <class Isa>
-[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv4096(typename Isa::Vector a, typename Isa::Vector b) {
-  return MulTruncDivPowerOfTwo<Isa, 12>(a, b);
-}
-// trunc(a x b / 32768), for products whose quotient fits 16 bits (as the pixel mapping's do).
+struct SplitFactor {
+  typename Isa::Vector wholes;
+  typename Isa::Vector fraction;  // fraction x 16: its high product with m is floor(m fraction / 4096)
+  typename Isa::Vector sign;      // +1 or -1 with the factor's sign (either for 0)
+};
+
+// The fraction bits of Q12.
+inline constexpr int kQ12Bits = 12;
+static_assert(1 << kQ12Bits == kQ12One);
+
+// The split of the factors (lowFactor, highFactor), each in -32768..32768, for every slot.
 template <class Isa>
-[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv32768(typename Isa::Vector a, typename Isa::Vector b) {
-  return MulTruncDivPowerOfTwo<Isa, 15>(a, b);
+SplitFactor<Isa> SplitFactors(std::int32_t lowFactor, std::int32_t highFactor) {
+  constexpr std::uint32_t kFractionMask = (1u << kQ12Bits) - 1;
+  constexpr int kToHighProduct = 16 - kQ12Bits;
+  constexpr std::uint32_t kMinusOne16 = 0xFFFF;
+  const auto magnitude = [](std::int32_t factor) { return static_cast<std::uint32_t>(factor < 0 ? -factor : factor); };
+  const auto sign = [](std::int32_t factor) { return factor < 0 ? kMinusOne16 : 1u; };
+  const auto pair = [](std::uint32_t low, std::uint32_t high) { return Isa::Splat32((low & 0xFFFF) | (high << 16)); };
+  const std::uint32_t low = magnitude(lowFactor), high = magnitude(highFactor);
+  return {pair(low >> kQ12Bits, high >> kQ12Bits),
+          pair((low & kFractionMask) << kToHighProduct, (high & kFractionMask) << kToHighProduct),
+          pair(sign(lowFactor), sign(highFactor))};
+}
+
+// Wrap16(trunc(a x factor / 4096)) lane by lane, with m = |a| and f = |factor|: the quotient is
+// sign x floor(m f / 4096), and floor(m f / 4096) = m wholes + floor(m fraction / 4096) exactly,
+// so only its low 16 bits are needed: no 32-bit product, no rounding step.
+template <class Isa>
+[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv4096(typename Isa::Vector a,
+                                                                   const SplitFactor<Isa>& factor) {
+  const typename Isa::Vector magnitude = Isa::Abs16(a);
+  const typename Isa::Vector floorQuotient =
+      Isa::Add16(Isa::MulLow16(magnitude, factor.wholes), Isa::MulHighUnsigned16(magnitude, factor.fraction));
+  return Isa::NegateWhereSignsDiffer16(floorQuotient, a, factor.sign);
+}
+
+// trunc(a x half / 32768) for half in 0..32767, given twice the halves: sign x floor(|a| 2 half /
+// 65536), the high half of one unsigned product.
+template <class Isa>
+[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv32768(typename Isa::Vector a,
+                                                                    typename Isa::Vector doubledHalves) {
+  return Isa::NegateWhereNegative16(Isa::MulHighUnsigned16(Isa::Abs16(a), doubledHalves), a);
 }
 
 // a + (2^12 - 1 where a is negative): the quotient by 4096 of that, taken by shifting, is
 // TruncDiv4096(a).
 template <class Isa>
 [[gnu::always_inline]] inline typename Isa::Vector BiasForTruncDiv4096(typename Isa::Vector a) {
-  return Isa::Add32(a, Isa::template ShiftRight32<32 - 12>(Isa::template ShiftRightSigned32<31>(a)));
+  return Isa::Add32(a, Isa::template ShiftRight32<32 - kQ12Bits>(Isa::template ShiftRightSigned32<31>(a)));
 }
 
 // The pairs (Wrap16(TruncDiv4096(sx_k)), Wrap16(TruncDiv4096(sy_k))): bits 12..27 of the biased
@@ -367,23 +422,19 @@ template <class Isa>
 template <class Isa>
 [[gnu::always_inline]] inline typename Isa::Vector PairOfQuotients4096(typename Isa::Vector sx,
                                                                        typename Isa::Vector sy) {
-  using V = typename Isa::Vector;
-  const V lowHalf = Isa::Splat32(0x0000FFFF);
-  const V x = Isa::And(Isa::template ShiftRight32<12>(BiasForTruncDiv4096<Isa>(sx)), lowHalf);
-  const V y = Isa::AndNot(lowHalf, Isa::template ShiftLeft32<4>(BiasForTruncDiv4096<Isa>(sy)));
-  return Isa::Or(x, y);
+  return Isa::JoinHalves(Isa::template ShiftRight32<kQ12Bits>(BiasForTruncDiv4096<Isa>(sx)),
+                         Isa::template ShiftLeft32<16 - kQ12Bits>(BiasForTruncDiv4096<Isa>(sy)));
 }
 
 // The step test of the images against their points. A step from p to q is small when
-// 0 <= q - p <= 15 as whole numbers (when q >= p the 16-bit difference is the whole one). Returns
-// bit k set when the step of slot k is large on both axes.
+// 0 <= q - p <= 15 as whole numbers, that is when p <= q <= min(p + 15, 32767), the saturated sum.
+// Returns all ones in the lanes whose step is large: a slot is recursed into when both are.
 template <class Isa>
-[[gnu::always_inline]] inline unsigned LargeOnBothAxes(typename Isa::Vector from, typename Isa::Vector to) {
-  using V = typename Isa::Vector;
-  const V backward = Isa::Greater16(from, to);
-  const V highBits = Isa::And(Isa::Sub16(to, from), Isa::Splat16(~0x000F));
-  const V small = Isa::AndNot(backward, Isa::Equal16(highBits, Isa::Zero()));
-  return Isa::ZeroSlots(small);  // neither half of the slot small
+[[gnu::always_inline]] inline typename Isa::Vector LargeSteps(typename Isa::Vector from, typename Isa::Vector to) {
+  constexpr std::int16_t kLargestSmallStep = kLargeStep - 1;
+  const typename Isa::Vector backward = Isa::Greater16(from, to);
+  const typename Isa::Vector beyond = Isa::Greater16(to, Isa::AddSaturate16(from, Isa::Splat16(kLargestSmallStep)));
+  return Isa::Or(backward, beyond);
 }
 
 }  // namespace vek::lanes

@@ -98,7 +98,9 @@ class ScalarPlotter {
  public:
   ScalarPlotter(const DrawPass& pass, Sink& sink) : pass_(pass), state_(*pass.drawState), sink_(sink) {}
 
-  void operator()(std::int16_t x, std::int16_t y, std::int32_t budget) {
+  // Not inlined: the compiler would copy the recursion several levels deep into every caller, a
+  // few kilobytes of the DLL for a plotter that the styles' passes never take there.
+  [[gnu::noinline]] void operator()(std::int16_t x, std::int16_t y, std::int32_t budget) {
     for (std::int32_t i = 0; i < state_.count; ++i) {
       const Point16 image = MapPoint(state_.records[static_cast<std::size_t>(i)], x, y);
       sink_.Store(pass_.PixelIndex(image));
@@ -132,14 +134,14 @@ bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const
 #if defined(VEK_HAS_Q12_LANES)
   const LaneIsa isa = ChosenLaneIsa();
   if (isa == LaneIsa::kScalar || !IsDrawableFrame(drawState->width, drawState->height) ||
-      !lanes::LanesTakePass(*drawState, *depthBudget)) {
+      !lanes::LanesTakePass(*drawState, *depthBudget, halfX, halfY)) {
     return false;
   }
   const lanes::LaneJob job{drawState, halfX, halfY, points, pointCount, *depthBudget};
   if constexpr (std::is_same_v<Sink, FrameSink>) {
     lanes::PlotWithChosenLanes(job, sink);
   } else if (isa == LaneIsa::kSse2) {
-    lanes::LanePlotter<lanes::Sse2Batch>::Plot(job, sink);
+    lanes::LanePlotter<lanes::Batch<lanes::Sse2>>::Plot(job, sink);
   } else {
     StoreCallback callback{[](void* context, std::size_t index) { static_cast<Sink*>(context)->Store(index); }, &sink};
     lanes::PlotWithChosenLanes(job, callback);
