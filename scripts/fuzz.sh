@@ -30,7 +30,7 @@ for target in "${targets[@]}"; do
     -max_len=1024 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
     "$build/corpus-$target" "$root/fuzz/corpus" >/dev/null 2>&1) || true
   executions=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
-  findings=$(cat "$logs"/fuzz-*.log | grep -c -E '^==[0-9]+==ERROR|^effect fuzzer:|^SUMMARY: ' || true)
+  findings=$(cat "$logs"/fuzz-*.log | grep -c '^SUMMARY: ' || true)
   printf '%-20s %14s %12s %9s\n' "$target" "$executions" $((executions / (minutes * 60))) "$findings"
   total=$((total + executions))
 done
