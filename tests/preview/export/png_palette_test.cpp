@@ -63,6 +63,32 @@ TEST(EncodePng, StoresThePixelsWithTheSmallestPaletteThatHoldsThem) {
   }
 }
 
+// White is the one colour the palette's run test could take for "no colour yet": frames that are
+// white, or start with a run of it, keep it like any other.
+TEST(EncodePng, KeepsWhiteFromTheFirstPixel) {
+  constexpr std::uint32_t kWhite = 0x00FFFFFF;
+  constexpr FrameSize kSize{16, 4};
+  const auto pixelCount = static_cast<std::size_t>(kSize.width * kSize.height);
+  struct Case {
+    const char* name;
+    std::size_t whitePixels;  // from the first; the rest are black
+  };
+  const Case cases[] = {{"all white", pixelCount}, {"a white run, then black", 8}, {"a white row, then black", 16}};
+  const ScratchFolder folder;
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> pixels(pixelCount, 0);
+    std::fill_n(pixels.begin(), c.whitePixels, kWhite | 0xFF000000u);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_NO_THROW(EncodePng(kSize, pixels, kDefaultPngLevel, bytes)) << c.name;
+    WriteFileBytes(folder / "frame.png", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto png = ReadPng(folder / "frame.png");
+    ASSERT_TRUE(png) << c.name;
+    std::vector<std::uint32_t> expected(pixelCount, 0);
+    std::fill_n(expected.begin(), c.whitePixels, kWhite);
+    EXPECT_EQ(png->pixels, expected) << c.name;
+  }
+}
+
 TEST(PngExport, EveryZlibLevelGivesThePluginsFramesAndHigherLevelsSmallerFiles) {
   const auto reference = ReferenceFrames({8, 320, 240, SettingsBlobFor(0xFF8000, 6), 0x000000}, 6);
   std::vector<std::uintmax_t> sizes;

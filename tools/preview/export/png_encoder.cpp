@@ -122,7 +122,14 @@ extern "C" void FlushNothing(png_structp /*png*/) {}
 
 // False when the frame holds more colours than a palette does.
 bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
-  std::size_t i = 0;
+  if (pixels.empty()) {
+    return true;
+  }
+  // Runs are runs of the last colour added, so the first pixel is added before any run is looked
+  // for: the empty palette's placeholder shows as white to the run test, which would skip white
+  // pixels before any colour is in the palette.
+  palette.Add(host::RgbOf(pixels[0]));  // an empty palette has room
+  std::size_t i = 1;
   while (i < pixels.size()) {
     if (i + kRunLength <= pixels.size() && IsRunOf(pixels.data() + i, palette.LastColor())) {
       i += kRunLength;
