@@ -82,6 +82,7 @@ ParamValue ConsumeValue(FuzzedDataProvider& input, int type) {
       break;
     case F0R_PARAM_STRING:
       value.text = input.ConsumeBool() ? input.PickValueInArray(kEdgeTexts) : input.ConsumeRandomLengthString(kMaxTextBytes);
+      value.text.resize(std::strlen(value.text.c_str()));  // a host passes C strings
       break;
     default:
       value.number = ConsumeNumber(input);
