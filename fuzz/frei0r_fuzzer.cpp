@@ -100,6 +100,21 @@ void Set(const Module& module, f0r_instance_t instance, int index, const ParamVa
   module.setParamValue(instance, pointer, index);
 }
 
+// A value the instance reads back, given back to it, changes nothing: it reads back the same, and
+// (as the caller leaves it out of what a fresh instance is given) draws the same frames.
+void CheckReadBack(const Module& module, f0r_instance_t instance, int index, int type) {
+  ParamValue first;
+  first.type = type;
+  void* into = type == F0R_PARAM_COLOR ? static_cast<void*>(&first.color) : static_cast<void*>(&first.number);
+  module.getParamValue(instance, into, index);
+  Set(module, instance, index, first);
+  ParamValue second = first;
+  into = type == F0R_PARAM_COLOR ? static_cast<void*>(&second.color) : static_cast<void*>(&second.number);
+  module.getParamValue(instance, into, index);
+  Require(std::memcmp(&first.color, &second.color, sizeof first.color) == 0 && first.number == second.number,
+          "a parameter read back and given again reads back otherwise");
+}
+
 // The parameters an instance was given, in order, and what the fresh instance is given again.
 struct Given {
   int index;
@@ -199,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       given.push_back({index, value});
       if (param.type == F0R_PARAM_STRING) {
         Require(instance.GetText(index) == value.text, "a text parameter does not read back as given");
+      } else {
+        CheckReadBack(module, instance.Get(), index, param.type);
       }
       continue;
     }
