@@ -33,7 +33,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // draws each one twice.
 constexpr unsigned kLargestSide = 48;
 constexpr std::size_t kMaxOperations = 24;
-constexpr std::size_t kMaxFrames = 6;
+constexpr std::size_t kMaxFrames = 4;
 constexpr std::size_t kMaxTextBytes = 24;
 // The parameter indices tried: every one a module has, and some it does not.
 constexpr int kLowestIndex = -2;
@@ -121,19 +121,18 @@ struct Given {
   ParamValue value;
 };
 
+// Mostly the moves a host makes (the same frame, playing on, a seek within an hour); now and then
+// a time at the edges or any double. A frame far into the timeline costs the fresh instance a
+// replay from the start (every rollover up to it), so those stay rare.
 double ConsumeTime(FuzzedDataProvider& input, double last) {
-  switch (input.ConsumeIntegralInRange<int>(0, 4)) {
-    case 0:
-      return last;  // the same frame again
-    case 1:
-      return last + static_cast<double>(input.ConsumeIntegralInRange<int>(1, 3)) / 60.0;  // playing on
-    case 2:
-      return input.PickValueInArray(kEdgeTimes);
-    case 3:
-      return input.ConsumeFloatingPoint<double>();
-    default:
-      return static_cast<double>(input.ConsumeIntegralInRange<std::uint32_t>(0, 200'000)) / 60.0;  // a seek
-  }
+  constexpr int kSame = 3, kPlayingOn = 8, kSeek = 14;  // of 0..15; 15 is far
+  constexpr double kFramesASecond = 60.0;
+  constexpr std::uint32_t kHourOfFrames = 216'000;
+  const int move = input.ConsumeIntegralInRange<int>(0, 15);
+  if (move <= kSame) return last;
+  if (move <= kPlayingOn) return last + static_cast<double>(input.ConsumeIntegralInRange<int>(1, 3)) / kFramesASecond;
+  if (move <= kSeek) return static_cast<double>(input.ConsumeIntegralInRange<std::uint32_t>(0, kHourOfFrames)) / kFramesASecond;
+  return input.ConsumeBool() ? input.PickValueInArray(kEdgeTimes) : input.ConsumeFloatingPoint<double>();
 }
 
 // The filter's incoming frame: a pattern of the input's choosing, alpha included.
