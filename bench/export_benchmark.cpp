@@ -75,11 +75,12 @@ std::unique_ptr<vek::preview::ExportSink> OpenSink(const Case& c, const std::fil
     case Kind::kGif: {
       const auto colors = vek::host::ReachableColors(c.rule, kColor, kBackground);
       outputs.file.emplace(folder / "out.gif", true);
-      return std::make_unique<vek::preview::GifWriter>(*outputs.file, size, kFps, colors);
+      return std::make_unique<vek::preview::GifWriter>(*outputs.file, size, kFps, colors, false);
     }
     case Kind::kPng:
       outputs.frames.emplace(folder, *vek::preview::FrameNamePattern::Parse("%04d.png"), true);
-      return std::make_unique<vek::preview::PngSequenceWriter>(*outputs.frames, size, vek::preview::kDefaultPngLevel);
+      return std::make_unique<vek::preview::PngSequenceWriter>(*outputs.frames, size, vek::preview::kDefaultPngLevel,
+                                                                 false);
     case Kind::kY4m:
       break;
   }
@@ -93,7 +94,7 @@ Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t
   setup.seed = kSeed;
   setup.color = kColor;
   const auto start = Clock::now();
-  vek::preview::FrameLoop loop(size, kBackground, c.rule, setup);
+  vek::preview::FrameLoop loop(size, vek::preview::BackgroundChoice{kBackground, false}, c.rule, setup);
   Outputs outputs;
   auto sink = OpenSink(c, folder, size, outputs);
   const vek::preview::StageSeconds stages =

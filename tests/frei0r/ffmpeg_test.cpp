@@ -325,7 +325,8 @@ TEST(Ffmpeg, OddButWellFormedParametersStillRender) {
       {"2/-1/nan", "-inf", "-5"},
       {"red", "1e300", "4294967296"},
       {"red", "", ""},
-      {"red", "0.5", "time", "y", "blue", "y", "0", "more"},
+      {"red", "0.5", "time", "y", "blue", "y", "0", "1", "more"},
+      {"red", "0.5", "1", "y", "blue", "n", "60", "-3"},
       {"red", "0.5", "1", "y", "blue", "n", "1e9"},
   };
   for (const auto& params : cases) {
