@@ -1,8 +1,8 @@
 // Backgrounds that are not opaque, for hosts whose frames carry alpha (straight, not
 // premultiplied): an editor or a streaming program that lays the fractal over other pictures.
 // The drawn pixels stay the effect's colour, opaque; the background shows at its alpha; and a
-// fading pixel moves from the one to the other in colour and alpha alike, so that laid over any
-// picture it shows what the opaque fade shows over the background colour.
+// fading pixel moves from the one to the other in colour and alpha alike, as compositing mixes
+// them: over a transparent background it keeps the effect's colour and only thins.
 #pragma once
 
 #include <array>

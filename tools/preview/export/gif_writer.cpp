@@ -219,8 +219,8 @@ GifWriter::GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std:
 
 GifWriter::~GifWriter() = default;
 
-std::uint8_t GifWriter::IndexOf(std::uint32_t color) const {
-  const auto found = std::find(palette_.begin(), palette_.end(), color);
+std::uint8_t GifWriter::IndexOf(std::uint32_t color, std::size_t first) const {
+  const auto found = std::find(palette_.begin() + static_cast<std::ptrdiff_t>(first), palette_.end(), color);
   if (found == palette_.end()) {
     throw ExitError(kExitFailure,
                     "a frame holds " + host::ColorText(Color::FromRgb(color)) + ", which the GIF palette lacks");
@@ -235,12 +235,8 @@ std::uint8_t GifWriter::IndexOfPixel(std::uint32_t pixel) const {
   if (host::AlphaOfArgb(pixel) == host::kTransparentAlpha) {
     return static_cast<std::uint8_t>(transparent_);
   }
-  // The colour may equal the background's black: its own entry comes after the background's.
-  const auto found = std::find(palette_.begin() + 1, palette_.end(), host::RgbOf(pixel));
-  if (found == palette_.end()) {
-    return IndexOf(host::RgbOf(pixel));  // reports the colour the palette lacks
-  }
-  return static_cast<std::uint8_t>(found - palette_.begin());
+  // The colour may be the background entry's black: its own entry comes after it.
+  return IndexOf(host::RgbOf(pixel), 1);
 }
 
 void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const {
@@ -249,7 +245,7 @@ void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
                    : whole                ? PixelRect{0, 0, size_.width, size_.height}
                                           : ChangedRect(frame.pixels, frame.previous, size_);
   if (rect.width == 0) {
-    rect = {0, 0, 1, 1};  // nothing changed: one unchanged pixel still carries the frame's delay
+    rect = {0, 0, 1, 1};  // nothing changed (or drawn): one such pixel still carries the frame's delay
   }
   // Unchanged pixels see through to the frame before, or the background to what lies below.
   const bool seeThrough = !transparentBackground_ && !whole && transparent_ >= 0;

@@ -74,7 +74,8 @@ class GifWriter final : public ExportSink {
     void operator()(ColorMapObject* map) const;
   };
 
-  std::uint8_t IndexOf(std::uint32_t color) const;
+  // The palette index of a colour, searched from entry `first`.
+  std::uint8_t IndexOf(std::uint32_t color, std::size_t first = 0) const;
   // The palette index of a frame's pixel: over a transparent background, the background's entry
   // for a transparent pixel and the colour's (after that entry) for an opaque one.
   std::uint8_t IndexOfPixel(std::uint32_t pixel) const;
