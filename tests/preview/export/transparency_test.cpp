@@ -59,8 +59,7 @@ TEST(Transparency, PngAlphaIsZeroAtTheBackgroundAndOpaqueInTheEffectsColourWhere
     const char* folder;
   };
   const ScratchFolder folder;
-  const SettingsBlob stored = SettingsBlobFor(0xAB123456, 6);
-  WriteFileBytes(folder / "stored.bin", std::string(stored.begin(), stored.end()));
+  WriteFileBytes(folder / "stored.bin", BlobBytes(SettingsBlobFor(0xAB123456, 6)));
   const Case cases[] = {
       {"orange", {"--color", "orange"}, 0xFFA500, "orange"},
       {"black, the transparent pixels' own colour", {"--color", "black"}, 0x000000, "black"},
