@@ -1,8 +1,10 @@
 // The pixel words hosts use. The effect stores its colour word, 0x00RRGGBB, into the frame as it
 // is, all 32 bits; a colour from stored settings may carry a top byte there, and no output shows
-// it: the top byte of a pixel is ignored, by the rule here and nowhere else. Hosts that take
-// other byte orders get the opaque word of a colour in theirs: BGRA8888 (blue, green, red, alpha
-// in memory: frei0r's, and a BGRA texture's) and RGBA (red, green, blue, alpha: a canvas's).
+// it: the top byte of a pixel is ignored, by the rule here and nowhere else (frames over a
+// transparent background carry alpha there instead: background_alpha.h). Hosts that take other
+// byte orders get the word of a colour in theirs, opaque or at an alpha: BGRA8888 (blue, green,
+// red, alpha in memory: frei0r's, and a BGRA texture's) and RGBA (red, green, blue, alpha: a
+// canvas's).
 #pragma once
 
 #include <bit>
