@@ -172,12 +172,13 @@ TEST(Ffmpeg, EveryFrameShowsTheColourOnTheBackgroundFullyOpaque) {
   EXPECT_EQ(result.frames, kFrames);
 }
 
-// The source's frames as ffmpeg hands them on in RGBA (format=rgba), one 0xAARRGGBB word a pixel.
-std::vector<std::vector<std::uint32_t>> RgbaFrames(std::int32_t width, std::int32_t height,
-                                                   const std::vector<std::string>& params, std::size_t frames) {
+// The frames of a lavfi graph as ffmpeg hands them on in RGBA (format=rgba), one 0xAARRGGBB word
+// a pixel.
+std::vector<std::vector<std::uint32_t>> RgbaFrames(std::int32_t width, std::int32_t height, const std::string& graph,
+                                                   std::size_t frames) {
   std::vector<std::vector<std::uint32_t>> rgba;
   const ProgramResult result =
-      RunFfmpeg({"-f", "lavfi", "-i", SourceGraph(width, height, params) + ",format=rgba", "-frames:v",
+      RunFfmpeg({"-f", "lavfi", "-i", graph + ",format=rgba", "-frames:v",
                  std::to_string(frames), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
                 FrameBytes(width, height), [&](std::size_t, const unsigned char* frame) {
                   std::vector<std::uint32_t> words;
@@ -198,7 +199,8 @@ TEST(Ffmpeg, SourceBackgroundAlphaReachesFfmpegAndTheFractalStaysOpaqueInItsColo
   constexpr std::size_t kFrames = 12;
   constexpr std::uint32_t kOpaqueTop = 0xFF000000;
   const auto params = [](const char* fade, const char* alpha) {
-    return std::vector<std::string>{ColorText(kOrange), "0.5", "77", "y", ColorText(kNavy), fade, "60", alpha};
+    return SourceGraph(kWidth, kHeight,
+                       {ColorText(kOrange), "0.5", "77", "y", ColorText(kNavy), fade, "60", alpha});
   };
   // Where the fractal is: the opaque run's orange pixels.
   const auto opaque = RgbaFrames(kWidth, kHeight, params("n", "1"), kFrames);
@@ -243,6 +245,32 @@ TEST(Ffmpeg, SourceBackgroundAlphaReachesFfmpegAndTheFractalStaysOpaqueInItsColo
     if (k > 0) {
       EXPECT_GT(trail, 0u) << "fading, frame " << k << " shows no trail";
     }
+  }
+}
+
+TEST(Ffmpeg, FilterKeepsTheIncomingAlphaAndDrawsTheFractalOpaque) {
+  // As on a transparent colour clip in an editor: what the filter does not draw keeps alpha 0.
+  constexpr std::int32_t kWidth = 64;
+  constexpr std::int32_t kHeight = 48;
+  constexpr std::size_t kFrames = 8;
+  constexpr std::uint32_t kOpaqueTop = 0xFF000000;
+  const auto onBlack = RgbaFrames(kWidth, kHeight, SourceGraph(kWidth, kHeight, {ColorText(kGreen), "0.5", "8"}),
+                                  kFrames);
+  const auto overClear = RgbaFrames(
+      kWidth, kHeight,
+      "color=c=black@0:s=" + Size(kWidth, kHeight) + ":r=" + std::to_string(kRate) + ",format=bgra," +
+          FilterGraph({ColorText(kGreen), "0.5", "8"}),
+      kFrames);
+  ASSERT_EQ(overClear.size(), onBlack.size());
+  for (std::size_t k = 0; k < overClear.size(); ++k) {
+    std::size_t mismatches = 0, drawn = 0;
+    for (std::size_t i = 0; i < overClear[k].size(); ++i) {
+      const bool isDrawn = onBlack[k][i] == (kOpaqueTop | kGreen);
+      mismatches += overClear[k][i] != (isDrawn ? kOpaqueTop | kGreen : 0u) ? 1u : 0u;
+      drawn += isDrawn ? 1u : 0u;
+    }
+    EXPECT_EQ(mismatches, 0u) << "frame " << k;
+    EXPECT_GT(drawn, 0u) << "frame " << k;
   }
 }
 
