@@ -63,29 +63,48 @@ TEST(EncodePng, StoresThePixelsWithTheSmallestPaletteThatHoldsThem) {
   }
 }
 
-// White is the one colour the palette's run test could take for "no colour yet": frames that are
-// white, or start with a run of it, keep it like any other.
-TEST(EncodePng, KeepsWhiteFromTheFirstPixel) {
-  constexpr std::uint32_t kWhite = 0x00FFFFFF;
-  constexpr FrameSize kSize{16, 4};
-  const auto pixelCount = static_cast<std::size_t>(kSize.width * kSize.height);
-  struct Case {
-    const char* name;
-    std::size_t whitePixels;  // from the first; the rest are black
-  };
-  const Case cases[] = {{"all white", pixelCount}, {"a white run, then black", 8}, {"a white row, then black", 16}};
+TEST(EncodePng, FramesThatStartWithWhiteKeepTheirWhite) {
+  // White, 0xFFFFFF, among the first pixels, before any other colour: a frame of white alone,
+  // and white runs first with other colours after.
+  const FrameSize size{16, 3};
+  std::vector<std::uint32_t> mixed(48, 0xFFFFFF);
+  std::fill(mixed.begin() + 20, mixed.begin() + 30, 0x102030u);
+  const std::vector<std::vector<std::uint32_t>> frames = {std::vector<std::uint32_t>(48, 0xFFFFFF), mixed};
   const ScratchFolder folder;
-  for (const Case& c : cases) {
-    std::vector<std::uint32_t> pixels(pixelCount, 0);
-    std::fill_n(pixels.begin(), c.whitePixels, kWhite | 0xFF000000u);
+  for (const auto& pixels : frames) {
     std::vector<std::uint8_t> bytes;
-    ASSERT_NO_THROW(EncodePng(kSize, pixels, kDefaultPngLevel, bytes)) << c.name;
+    EncodePng(size, pixels, kDefaultPngLevel, bytes);
     WriteFileBytes(folder / "frame.png", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const auto png = ReadPng(folder / "frame.png");
-    ASSERT_TRUE(png) << c.name;
-    std::vector<std::uint32_t> expected(pixelCount, 0);
-    std::fill_n(expected.begin(), c.whitePixels, kWhite);
-    EXPECT_EQ(png->pixels, expected) << c.name;
+    ASSERT_TRUE(png) << "libpng cannot read it back";
+    EXPECT_EQ(png->pixels, pixels);
+  }
+}
+
+TEST(EncodePng, ArgbFramesKeepEveryAlphaInThePaletteOrAsRgba) {
+  constexpr int kRgbaType = 6;
+  struct Case {
+    std::uint32_t colors;
+    int type;
+  };
+  const FrameSize size{50, 40};
+  const ScratchFolder folder;
+  for (const Case c : {Case{2, kPaletteType}, Case{33, kPaletteType}, Case{257, kRgbaType}}) {
+    // Opaque white and transparent first (the words a palette might take for none), then colours
+    // at every alpha.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const auto k = static_cast<std::uint32_t>(i % c.colors);
+      pixels[i] = k == 0 ? 0xFFFFFFFFu : k == 1 ? 0u : ((k * 37 % 255 + 1) << 24) | (k * 0x010203u);
+    }
+    std::vector<std::uint8_t> bytes;
+    EncodePng(size, pixels, kDefaultPngLevel, bytes, FrameAlpha::kTopByte);
+    ASSERT_GT(bytes.size(), kColorTypeOffset);
+    EXPECT_EQ(bytes[kColorTypeOffset], c.type) << c.colors << " colours";
+    WriteFileBytes(folder / "frame.png", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto png = ReadPngWithAlpha(folder / "frame.png");
+    ASSERT_TRUE(png) << c.colors << " colours";
+    EXPECT_EQ(png->pixels, pixels) << c.colors << " colours";
   }
 }
 
