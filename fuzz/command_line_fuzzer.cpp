@@ -24,7 +24,7 @@ constexpr std::size_t kMaxArgumentBytes = 40;
 
 // Arguments people type, besides any bytes: every option, the values that pass and those just past
 // the limits, and what looks like an option but is none.
-constexpr std::array<const char*, 66> kWords = {
+constexpr std::array<const char*, 68> kWords = {
     "--seed",      "--size",       "--frames",  "--seconds",   "--fps",          "--host-fps",   "--speed",
     "--color",     "--colour",     "--background", "--fade",   "--settings",     "--save-settings", "--out",
     "--window",    "--force",      "--quiet",   "--threads",   "--png-level",    "--help",       "-h",
@@ -34,7 +34,7 @@ constexpr std::array<const char*, 66> kWords = {
     "2.5",         "1e-300",       "30000/1001", "29.97",      "1000",           "1001",         "0.5",
     "19",          "20",           "#FF8000",   "#f80",        "navy",           "0xffffff",     "a.gif",
     "f/%04d.png",  "%d/f.png",     "f.PNG",     "x.y4m",       "preset.bin",     "256",          "9",
-    "10",          "--out=-",      "'a.gif'"};
+    "10",          "--out=-",      "'a.gif'",   "transparent", "TRANSPARENT"};
 
 std::string RateText(vek::host::FrameRate rate) {
   return std::to_string(rate.Numerator()) + "/" + std::to_string(rate.Denominator());
@@ -59,7 +59,8 @@ std::vector<std::string> AsCommandLine(const PreviewOptions& options) {
   value("--host-fps", RateText(options.hostFps));
   if (options.speed) value("--speed", std::to_string(*options.speed));
   if (options.color) value("--color", vek::host::ColorText(*options.color));
-  value("--background", vek::host::ColorText(options.background));
+  value("--background", options.background.transparent ? std::string(vek::preview::kTransparentText)
+                                                        : vek::host::ColorText(options.background.color));
   if (options.fade) line.push_back("--fade");
   if (options.settingsPath) value("--settings", *options.settingsPath);
   if (options.saveSettingsPath) value("--save-settings", *options.saveSettingsPath);

@@ -1,4 +1,5 @@
-// The GIF encoder on small frame sequences of up to a few hundred colours: a palette of more
+// The GIF encoder on small frame sequences of up to a few hundred colours over an opaque
+// background: a palette of more
 // than 256 colours is refused when the writer is made, a frame with a colour the palette lacks is
 // refused and leaves no file; every other sequence, read back through giflib as a viewer draws it
 // (each frame's changed rectangle over the frame before), shows exactly the frames' colours.
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vek::preview::OutputFile file(path, true);
     std::optional<vek::preview::GifWriter> writer;
     try {
-      writer.emplace(file, sequence.size, fps, sequence.colors);
+      writer.emplace(file, sequence.size, fps, sequence.colors, false);
     } catch (const vek::preview::ExitError&) {
       Require(sequence.colors.size() > kLargestPalette, "a palette of at most 256 colours was refused");
       return 0;
