@@ -31,7 +31,8 @@ class EveryLaneIsa : public ::testing::Test {
 
   static std::vector<LaneIsa> Runnable() {
     std::vector<LaneIsa> runnable;
-    for (const LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
+    for (const LaneIsa isa :
+         {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kWasmSimd128, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
       LimitLaneIsa(isa);
       if (ChosenLaneIsa() == isa) runnable.push_back(isa);
     }
