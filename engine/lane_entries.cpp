@@ -31,6 +31,7 @@ void PlotWithChosen(const LaneJob& job, Sink& sink) {
 }  // namespace
 
 void PlotWithChosenLanes(const LaneJob& job, FrameSink& sink) { PlotWithChosen(job, sink); }
+void PlotWithChosenLanes(const LaneJob& job, BoundedFrameSink& sink) { PlotWithChosen(job, sink); }
 void PlotWithChosenLanes(const LaneJob& job, StoreCallback& sink) { PlotWithChosen(job, sink); }
 
 }  // namespace vek::lanes

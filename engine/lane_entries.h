@@ -13,11 +13,14 @@ namespace vek::lanes {
 
 // The plotter of ChosenLaneIsa() (SSE2 where no wider one is built or runs); never kScalar.
 void PlotWithChosenLanes(const LaneJob& job, FrameSink& sink);
+void PlotWithChosenLanes(const LaneJob& job, BoundedFrameSink& sink);
 void PlotWithChosenLanes(const LaneJob& job, StoreCallback& sink);
 
 void PlotWithAvx2(const LaneJob& job, FrameSink& sink);
+void PlotWithAvx2(const LaneJob& job, BoundedFrameSink& sink);
 void PlotWithAvx2(const LaneJob& job, StoreCallback& sink);
 void PlotWithAvx512(const LaneJob& job, FrameSink& sink);
+void PlotWithAvx512(const LaneJob& job, BoundedFrameSink& sink);
 void PlotWithAvx512(const LaneJob& job, StoreCallback& sink);
 void PlotWithWasmSimd128(const LaneJob& job, FrameSink& sink);
 void PlotWithWasmSimd128(const LaneJob& job, StoreCallback& sink);

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "engine/fixed_point.h"
@@ -82,6 +83,7 @@ class LanePlotter {
       plotter.stacks_[0][plotter.sizes_[0]++] = job.points[i];
     }
     plotter.Run(sink);
+    if constexpr (std::is_same_v<Sink, BoundedFrameSink>) plotter.AddImageBox(sink.images);
   }
 
  private:
@@ -119,7 +121,9 @@ class LanePlotter {
   explicit LanePlotter(const LaneJob& job)
       : count_(static_cast<std::size_t>(job.state->count)),
         lastLevel_(static_cast<std::size_t>(job.budget)),
-        room_(kStackCapacity - kBatch * count_) {
+        room_(kStackCapacity - kBatch * count_),
+        lowImages_(SplatPoint<Isa>(kHighest16, kHighest16)),
+        highImages_(SplatPoint<Isa>(kLowest16, kLowest16)) {
     for (std::size_t t = 0; t < count_; ++t) words_[t] = SplatWords(job.state->records[t]);
     frame_ = MakeFrameMapping(job.halfX, job.halfY, job.state->width);
   }
@@ -145,6 +149,21 @@ class LanePlotter {
         static_cast<std::uint32_t>(halfX) + static_cast<std::uint32_t>(halfY) * static_cast<std::uint32_t>(width);
     return {Isa::Splat32(doubled(halfX) | (doubled(halfY) << 16)), SplatPoint<Isa>(1, Wrap16(-(width & kByteMask))),
             SplatPoint<Isa>(0, Wrap16(-(width >> kByte))), Isa::Splat32(centre)};
+  }
+
+  // The lowest and the highest x and y the slots saw, into `box`; nothing when no image was stored.
+  void AddImageBox(ImageBox& box) const {
+    alignas(alignof(Vector)) std::array<std::uint32_t, kBatch> low;
+    alignas(alignof(Vector)) std::array<std::uint32_t, kBatch> high;
+    Isa::Store(low.data(), lowImages_);
+    Isa::Store(high.data(), highImages_);
+    const auto x = [](std::uint32_t slot) { return static_cast<std::int16_t>(slot & 0xFFFF); };
+    const auto y = [](std::uint32_t slot) { return static_cast<std::int16_t>(slot >> 16); };
+    for (std::size_t k = 0; k < kBatch; ++k) {
+      if (x(low[k]) > x(high[k])) continue;  // this slot stored nothing
+      box.Add(x(low[k]), y(low[k]));
+      box.Add(x(high[k]), y(high[k]));
+    }
   }
 
   // Whether a batch's images fit onto the stack of `level`.
@@ -192,11 +211,16 @@ class LanePlotter {
   }
 
   // The pixels of the first `n` slots' images. Into a frame every slot is stored: the slots past
-  // `n` hold copies of slot 0's point, so they store its pixels once more, in the same colour.
+  // `n` hold copies of slot 0's point, so they store its pixels once more, in the same colour (and
+  // widen a frame's box of images by nothing).
   template <typename Sink>
-  [[gnu::always_inline]] void StorePixels(Sink& sink, Vector images, std::size_t n) const {
+  [[gnu::always_inline]] void StorePixels(Sink& sink, Vector images, std::size_t n) {
     const Vector index = PixelIndices(images);
-    if constexpr (std::is_same_v<Sink, FrameSink>) {
+    if constexpr (std::is_same_v<Sink, BoundedFrameSink>) {
+      lowImages_ = Isa::Min16(lowImages_, images);
+      highImages_ = Isa::Max16(highImages_, images);
+    }
+    if constexpr (std::is_same_v<Sink, FrameSink> || std::is_same_v<Sink, BoundedFrameSink>) {
       // The fields held apart from the pixels, which might alias them.
       std::uint32_t* const pixels = sink.pixels;
       const std::uint32_t color = sink.color;
@@ -261,6 +285,11 @@ class LanePlotter {
   std::size_t room_;       // the most entries a level may hold before a batch pushes onto it
   std::array<Words, kMaxTransforms> words_;
   FrameMapping frame_;
+  // Slot by slot, the lowest and the highest x and y of the images stored into a bounded frame.
+  static constexpr std::int16_t kHighest16 = std::numeric_limits<std::int16_t>::max();
+  static constexpr std::int16_t kLowest16 = std::numeric_limits<std::int16_t>::min();
+  Vector lowImages_;
+  Vector highImages_;
   std::array<std::size_t, kLevels> sizes_{};
   // Not cleared: no entry is read before it is pushed.
   std::array<std::array<std::uint32_t, kStackCapacity>, kLevels> stacks_;

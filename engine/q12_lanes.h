@@ -56,6 +56,8 @@ struct Sse2 {
   static Vector MulLow16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
   static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm_cmpgt_epi16(a, b); }
+  static Vector Min16(Vector a, Vector b) { return _mm_min_epi16(a, b); }
+  static Vector Max16(Vector a, Vector b) { return _mm_max_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm_add_epi32(a, b); }
   template <int n>
@@ -264,6 +266,8 @@ struct SideBySide {
   [[gnu::always_inline]] static Vector Greater16(Vector a, Vector b) {
     return Both<First::Greater16, Rest::Greater16>(a, b);
   }
+  [[gnu::always_inline]] static Vector Min16(Vector a, Vector b) { return Both<First::Min16, Rest::Min16>(a, b); }
+  [[gnu::always_inline]] static Vector Max16(Vector a, Vector b) { return Both<First::Max16, Rest::Max16>(a, b); }
   [[gnu::always_inline]] static Vector MulAddPairs(Vector a, Vector b) {
     return Both<First::MulAddPairs, Rest::MulAddPairs>(a, b);
   }
@@ -347,6 +351,8 @@ struct Avx2 {
   static Vector MulLow16(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }
   static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm256_cmpgt_epi16(a, b); }
+  static Vector Min16(Vector a, Vector b) { return _mm256_min_epi16(a, b); }
+  static Vector Max16(Vector a, Vector b) { return _mm256_max_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm256_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm256_add_epi32(a, b); }
   template <int n>
@@ -419,6 +425,8 @@ struct Avx512 {
   static Vector MulLow16(Vector a, Vector b) { return _mm512_mullo_epi16(a, b); }
   static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm512_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
+  static Vector Min16(Vector a, Vector b) { return _mm512_min_epi16(a, b); }
+  static Vector Max16(Vector a, Vector b) { return _mm512_max_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm512_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm512_add_epi32(a, b); }
   template <int n>

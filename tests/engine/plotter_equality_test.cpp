@@ -70,6 +70,24 @@ std::vector<std::uint32_t> FrameOf(const std::vector<std::size_t>& stores, const
   return frame;
 }
 
+// The rectangle a bounded pass gives: the smallest holding every stored pixel, or (where the half
+// sizes do not fit 16 bits and the images map around the frame) one holding them all.
+void ExpectBoundsOfStores(const PixelBounds& bounds, const std::vector<std::size_t>& stores, const FractalState& state) {
+  const auto width = static_cast<std::size_t>(state.width);
+  PixelBounds box;
+  for (const std::size_t index : stores) {
+    const auto column = static_cast<std::int32_t>(index % width);
+    const auto row = static_cast<std::int32_t>(index / width);
+    box = Union(box, {column, row, column + 1, row + 1});
+  }
+  constexpr std::int32_t kLargestHalf = 32767;
+  if (state.halfWidth <= kLargestHalf && state.halfHeight <= kLargestHalf) {
+    EXPECT_EQ(bounds, box) << state.width << "x" << state.height;
+  } else {
+    EXPECT_EQ(Union(bounds, box), bounds) << state.width << "x" << state.height;
+  }
+}
+
 // The stores of the drawing pass's PlotRecursive(x, y) with the words already in the state and the
 // budget as given, which the call leaves as it found it.
 std::vector<std::size_t> StoresOfOneCall(FractalState& state, std::int16_t x, std::int16_t y, std::int32_t budget) {
@@ -133,6 +151,10 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
           pass.DrawFrame(state, drawn.data());
           ASSERT_TRUE(drawn == expectedFrame) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
           ASSERT_EQ(budget, state.depth);
+          std::vector<std::uint32_t> bounded(expectedFrame.size(), kBackground);
+          const PixelBounds bounds = pass.DrawBoundedFrame(state, bounded.data());
+          ASSERT_TRUE(bounded == expectedFrame) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
+          ExpectBoundsOfStores(bounds, expected, state);
         }
       }
       AdvanceTimeline(state, random);

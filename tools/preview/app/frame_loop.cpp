@@ -6,7 +6,7 @@
 namespace vek::preview {
 
 FrameLoop::FrameLoop(FrameSize size, vek::Color background, BackgroundRule rule, const EffectSetup& setup)
-    : size_(size), background_(background), rule_(rule) {
+    : size_(size), background_(background), rule_(rule), region_(size.width, size.height) {
   if (!effect_.Restart(setup.seed, setup.settings ? std::span<const unsigned char>(*setup.settings)
                                                   : std::span<const unsigned char>())) {
     throw std::bad_alloc();
@@ -23,30 +23,33 @@ std::span<const std::uint32_t> FrameLoop::RenderNext() {
   if (pixels_.empty()) {
     // Made at the first frame: an export renders into buffers of its own instead.
     pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
-    ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+    ApplyBackgroundRule(BackgroundRule::kClear, {pixels_, &region_}, background_);
   }
-  RenderInto(pixels_, pixels_);
+  RenderInto({pixels_, &region_}, {pixels_, &region_});
   return pixels_;
 }
 
-void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
+void FrameLoop::RenderInto(host::TrackedView previous, host::TrackedFrame target) {
   const std::int64_t hostFrame = hostRate_.FrameAtFrameOf(outputFrames_, outputRate_);
   ++outputFrames_;
-  if (previous.empty()) {
+  if (previous.pixels.empty()) {
     ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
   } else if (hostFramesDrawn_ > hostFrame) {
     // The host frame on show is the one before: shown again, not drawn again.
-    if (previous.data() != target.data()) std::copy(previous.begin(), previous.end(), target.begin());
+    if (previous.pixels.data() != target.pixels.data()) {
+      std::copy(previous.pixels.begin(), previous.pixels.end(), target.pixels.begin());
+      *target.region = *previous.region;
+    }
     return;
   }
   // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
   for (bool first = true; hostFramesDrawn_ <= hostFrame; first = false) {
     if (!first) {
       ApplyBackgroundRule(rule_, target, background_);
-    } else if (!previous.empty()) {
+    } else if (!previous.pixels.empty()) {
       ApplyBackgroundRule(rule_, previous, target, background_);
     }
-    effect_.RenderFrame(target.data(), size_.width, size_.height);
+    target.region->Drew(effect_.RenderFrame(target.pixels.data(), size_.width, size_.height));
     ++hostFramesDrawn_;
   }
 }
@@ -66,7 +69,7 @@ void FrameLoop::Reseed(std::uint32_t seed) {
   if (!effect_.Reseed(seed)) {
     throw std::bad_alloc();
   }
-  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  ApplyBackgroundRule(BackgroundRule::kClear, {pixels_, &region_}, background_);
 }
 
 }  // namespace vek::preview

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/background.h"
+#include "host/drawn_region.h"
 #include "host/frame_rate.h"
 #include "host/hosted_effect.h"
 #include "plugin/color.h"
@@ -37,9 +38,10 @@ class FrameLoop {
   // frame on show twice is drawn once. Returns the pixels, 0x00RRGGBB row-major (the top byte of
   // a pixel may carry a stored colour's top byte).
   std::span<const std::uint32_t> RenderNext();
-  // The same into a buffer of the caller's (of the frame's size), so that frames can be kept
-  // while later ones render: `previous` holds the frame before, or is empty for the first frame.
-  void RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target);
+  // The same into a buffer of the caller's (of the frame's size, with its region), so that frames
+  // can be kept while later ones render: `previous` holds the frame before, or is empty for the
+  // first frame. Only what may differ from the background is cleared or faded.
+  void RenderInto(host::TrackedView previous, host::TrackedFrame target);
 
   // The output's and the host's frames a second; at equal rates (the default) every output
   // frame is the next host frame.
@@ -71,6 +73,7 @@ class FrameLoop {
   BackgroundRule rule_;
   host::HostedEffect effect_;
   std::vector<std::uint32_t> pixels_;
+  host::DrawnRegion region_;  // of pixels_
   std::int64_t hostFramesDrawn_ = 0;
   std::int64_t outputFrames_ = 0;
   host::FrameRate outputRate_ = host::kHostFrameRate;

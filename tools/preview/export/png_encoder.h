@@ -11,14 +11,16 @@
 #include <span>
 #include <vector>
 
+#include "host/drawn_region.h"
 #include "tools/preview/base/frame_size.h"
 
 namespace vek::preview {
 
 // Replaces `bytes` with the PNG file of `pixels` (0x00RRGGBB row-major at `size`), compressed at
-// zlib level `level` (0 stores, 1 is fastest, 9 smallest). Throws std::bad_alloc when memory
-// runs out and ExitError when libpng fails otherwise.
+// zlib level `level` (0 stores, 1 is fastest, 9 smallest). Only the pixels inside `region` are
+// read, the others being its background. Throws std::bad_alloc when memory runs out and ExitError
+// when libpng fails otherwise.
 void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
-               std::vector<std::uint8_t>& bytes);
+               std::vector<std::uint8_t>& bytes, const host::FrameRegion& region = {});
 
 }  // namespace vek::preview
