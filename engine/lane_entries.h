@@ -23,6 +23,7 @@ void PlotWithAvx512(const LaneJob& job, FrameSink& sink);
 void PlotWithAvx512(const LaneJob& job, BoundedFrameSink& sink);
 void PlotWithAvx512(const LaneJob& job, StoreCallback& sink);
 void PlotWithWasmSimd128(const LaneJob& job, FrameSink& sink);
+void PlotWithWasmSimd128(const LaneJob& job, BoundedFrameSink& sink);
 void PlotWithWasmSimd128(const LaneJob& job, StoreCallback& sink);
 
 }  // namespace vek::lanes

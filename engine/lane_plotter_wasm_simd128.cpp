@@ -7,6 +7,9 @@
 namespace vek::lanes {
 
 void PlotWithWasmSimd128(const LaneJob& job, FrameSink& sink) { LanePlotter<Batch<WasmSimd128>>::Plot(job, sink); }
+void PlotWithWasmSimd128(const LaneJob& job, BoundedFrameSink& sink) {
+  LanePlotter<Batch<WasmSimd128>>::Plot(job, sink);
+}
 void PlotWithWasmSimd128(const LaneJob& job, StoreCallback& sink) { LanePlotter<Batch<WasmSimd128>>::Plot(job, sink); }
 
 }  // namespace vek::lanes

@@ -160,6 +160,8 @@ struct WasmSimd128 {
                                    wasm_u32x4_shr(wasm_u32x4_extmul_high_u16x8(a, b), kHalf));
   }
   static Vector Greater16(Vector a, Vector b) { return wasm_i16x8_gt(a, b); }
+  static Vector Min16(Vector a, Vector b) { return wasm_i16x8_min(a, b); }
+  static Vector Max16(Vector a, Vector b) { return wasm_i16x8_max(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return wasm_i32x4_dot_i16x8(a, b); }
   static Vector Add32(Vector a, Vector b) { return wasm_i32x4_add(a, b); }
   static Vector Negate32(Vector a) { return wasm_i32x4_neg(a); }
