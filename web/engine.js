@@ -67,6 +67,13 @@ export class Engine {
     return this.image;
   }
 
+  // The rectangle of the frame that changed since the last call: { x, y, width, height }, 0 x 0
+  // when nothing did. A canvas that showed the frame then needs only these pixels of imageData().
+  takeChangedRect() {
+    const [x, y, width, height] = new Int32Array(this.exports.memory.buffer, this.exports.take_changed_rect(), 4);
+    return { x, y, width, height };
+  }
+
   // The effect's control surface, as the panel's controls act on it.
   setEnabled(on) { this.exports.set_enabled(on ? 1 : 0); }
   setColor(rgb) { this.exports.set_color(rgb); }

@@ -21,6 +21,7 @@ std::span<std::uint32_t> PageHost::Pixels() const {
 void PageHost::ClearFrame() {
   host::FillFrame(Pixels(), host::OpaqueWord(kCanvas, background_));
   region_->Cleared(background_);
+  Changed(PixelBounds::Whole(width_, height_));
 }
 
 bool PageHost::Restart(std::uint32_t seed, const unsigned char* settings, std::int32_t length) {
@@ -37,6 +38,7 @@ bool PageHost::Restart(std::uint32_t seed, const unsigned char* settings, std::i
 bool PageHost::Resize(std::int32_t width, std::int32_t height) {
   frame_.reset();
   region_.reset();
+  changed_ = {};
   width_ = 0;
   height_ = 0;
   if (width < 1 || width > kMaxPageSide || height < 1 || height > kMaxPageSide) {
@@ -58,6 +60,7 @@ void PageHost::PrepareFrame() {
     return;
   }
   const PixelBounds holding = region_->Holding(background_);
+  Changed(holding);
   if (rule_ == host::BackgroundRule::kClear) {
     host::FillRect(Pixels(), width_, holding, host::OpaqueWord(kCanvas, background_));
     region_->Cleared(background_);
@@ -76,8 +79,16 @@ void PageHost::RenderFrame() {
   // page's effect draws in its own colour: the state takes it at the build and from SetColor.)
   const Color color = effect_.GetColor();
   effect_.SetColor(Color::FromRgb(host::OpaqueWord(kCanvas, color)));
-  region_->Drew(effect_.RenderFrame(frame_.get(), width_, height_));
+  const PixelBounds drawn = effect_.RenderFrame(frame_.get(), width_, height_);
   effect_.SetColor(color);
+  region_->Drew(drawn);
+  Changed(drawn);
+}
+
+PixelBounds PageHost::TakeChanged() {
+  const PixelBounds changed = changed_;
+  changed_ = {};
+  return changed;
 }
 
 const unsigned char* PageHost::CanvasPixels() const { return reinterpret_cast<const unsigned char*>(frame_.get()); }

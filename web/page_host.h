@@ -46,6 +46,9 @@ class PageHost {
   // The frame as the canvas takes it: four bytes per pixel, red, green, blue and opaque alpha.
   // Null while there is no frame.
   const unsigned char* CanvasPixels() const;
+  // The rectangle of the frame whose pixels may have changed since the last call (empty when none),
+  // and none from then on: what a canvas that showed the frame then takes of it now.
+  PixelBounds TakeChanged();
 
   host::HostedEffect& Effect() { return effect_; }
 
@@ -53,12 +56,14 @@ class PageHost {
   std::span<std::uint32_t> Pixels() const;
   // Every pixel the background.
   void ClearFrame();
+  void Changed(PixelBounds bounds) { changed_ = Union(changed_, bounds); }
 
   host::HostedEffect effect_;
   // Opaque words in canvas order (host::PixelOrder::kRgba), and where they may differ from the
   // background; both empty while there is no frame.
   std::unique_ptr<std::uint32_t[]> frame_;
   std::optional<host::DrawnRegion> region_;
+  PixelBounds changed_;  // since the last TakeChanged
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   Color background_ = kDefaultBackground;

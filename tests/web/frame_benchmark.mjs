@@ -40,9 +40,12 @@ try {
             const t1 = performance.now();
             engine.renderFrame();
             const t2 = performance.now();
+            // As the page's paint() hands the frame over: the changed rectangle where the module
+            // reports one, the whole frame where it does not (before it did).
             const image = engine.imageData();
+            const changed = engine.takeChangedRect?.() ?? { x: 0, y: 0, width, height };
             const t3 = performance.now();
-            context.putImageData(image, 0, 0);
+            context.putImageData(image, 0, 0, changed.x, changed.y, changed.width, changed.height);
             const t4 = performance.now();
             if (i >= warmUp) {
               sums.prepare += t1 - t0;
