@@ -89,14 +89,14 @@ class LanePlotter {
  private:
   // The words of one transform in every slot, as (x, y) pairs.
   struct Words {
-    Vector origin;            // (originXq, originYq)
-    Vector secondShift;       // (originXq, -originYq): p takes u - originXq, w takes v + originYq
+    Vector origin;                 // (originXq, originYq)
+    Vector secondShift;            // (originXq, -originYq): p takes u - originXq, w takes v + originYq
     Q12Factor<Isa, false> scale1;  // (scale1q, scale1q)
     Q12Factor<Isa, true> scale2;   // (scale2q, -scale2q): w is the negated quotient
-    Vector rotateX1;          // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
-    Vector rotateX2;          // (cos2, -sin2)
-    Vector rotateY1;          // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
-    Vector rotateY2;          // (sin2, cos2)
+    Vector rotateX1;               // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
+    Vector rotateX2;               // (cos2, -sin2)
+    Vector rotateY1;               // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
+    Vector rotateY2;               // (sin2, cos2)
   };
 
   // The pixel mapping of the frame. With (qx, qy) = (trunc(x halfX / 32768), trunc(y halfY / 32768)),

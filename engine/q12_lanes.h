@@ -138,7 +138,8 @@ struct Sse2 {
 #if defined(__wasm_simd128__)
 // WebAssembly's 128-bit SIMD. It has no high product of 16-bit lanes (browsers build one from two
 // widening products, several instructions), but its product of pairs is one instruction: the
-// quotients by 4096 come from exact 32-bit products instead (kHasHighProduct false, PairFactor).
+// quotients by 4096 come from exact 32-bit products instead (kHasHighProduct false, PairFactor),
+// and it needs none of the split factors' operations (MulLow16, NegateWhereSignsDiffer16).
 struct WasmSimd128 {
   using Vector = v128_t;
   static constexpr int kSlots = 4;
@@ -152,7 +153,6 @@ struct WasmSimd128 {
   static Vector Add16(Vector a, Vector b) { return wasm_i16x8_add(a, b); }
   static Vector Sub16(Vector a, Vector b) { return wasm_i16x8_sub(a, b); }
   static Vector AddSaturate16(Vector a, Vector b) { return wasm_i16x8_add_sat(a, b); }
-  static Vector MulLow16(Vector a, Vector b) { return wasm_i16x8_mul(a, b); }
   // The high halves of the widening products; each fits 16 bits, so the narrowing keeps it.
   static Vector MulHighUnsigned16(Vector a, Vector b) {
     constexpr int kHalf = 16;
@@ -180,9 +180,6 @@ struct WasmSimd128 {
   // |a|, read as unsigned: -32768 gives 32768.
   static Vector Abs16(Vector a) { return wasm_i16x8_abs(a); }
   static Vector NegateWhereNegative16(Vector a, Vector b) { return Negate16Where(a, wasm_i16x8_shr(b, kSignShift)); }
-  static Vector NegateWhereSignsDiffer16(Vector a, Vector b, Vector c) {
-    return Negate16Where(a, wasm_i16x8_shr(wasm_v128_xor(b, c), kSignShift));
-  }
   // A shuffle by constant lanes, which browsers turn into one blend.
   static Vector JoinHalves(Vector low, Vector high) { return wasm_i16x8_shuffle(low, high, 0, 9, 2, 11, 4, 13, 6, 15); }
   static unsigned FullSlots(Vector a) {

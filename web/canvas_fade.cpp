@@ -17,8 +17,8 @@ void FadeCanvasRect(std::span<std::uint32_t> pixels, std::int32_t width, PixelBo
   const std::uint32_t clean = host::OpaqueWord(kCanvas, background);
   const auto rowLength = static_cast<std::size_t>(bounds.Width());
   for (std::int32_t row = bounds.top; row < bounds.bottom; ++row) {
-    const std::size_t start = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                              static_cast<std::size_t>(bounds.left);
+    const std::size_t start =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(bounds.left);
     for (std::uint32_t& pixel : pixels.subspan(start, rowLength)) {
       if (pixel == clean) continue;
       const Color faded = Color::FromRgb(host::FadeStep(host::ColorOfWord(kCanvas, pixel).Rgb(), background));
