@@ -3,6 +3,7 @@
 
 const MAX_LENGTH = 0x7fffffff; // lengths cross as signed 32-bit numbers
 const CANVAS_BYTES_PER_PIXEL = 4; // red, green, blue, alpha
+const RECT_NUMBERS = 4; // x, y, width, height
 
 export class Engine {
   constructor(exports) {
@@ -70,7 +71,8 @@ export class Engine {
   // The rectangle of the frame that changed since the last call: { x, y, width, height }, 0 x 0
   // when nothing did. A canvas that showed the frame then needs only these pixels of imageData().
   takeChangedRect() {
-    const [x, y, width, height] = new Int32Array(this.exports.memory.buffer, this.exports.take_changed_rect(), 4);
+    const { memory, take_changed_rect: takeChangedRect } = this.exports;
+    const [x, y, width, height] = new Int32Array(memory.buffer, takeChangedRect(), RECT_NUMBERS);
     return { x, y, width, height };
   }
 
