@@ -100,6 +100,30 @@ void FillRuns(std::span<std::uint32_t> pixels, std::size_t start, std::size_t le
 
 void FillFrame(std::span<std::uint32_t> pixels, std::uint32_t word) { FillRuns(pixels, 0, pixels.size(), 0, 1, word); }
 
+void RestoreFrame(std::span<std::uint32_t> pixels, std::uint32_t word) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // A cache line at a time: four vectors compared, and all four stored where any differs.
+  constexpr std::size_t kLinePixels = 4 * kLanePixels;
+  const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+  constexpr int kAllEqual = 0xFFFF;
+  for (; i + kLinePixels <= pixels.size(); i += kLinePixels) {
+    std::uint32_t* const line = pixels.data() + i;
+    __m128i a, b, c, d;
+    std::memcpy(&a, line, sizeof a);
+    std::memcpy(&b, line + kLanePixels, sizeof b);
+    std::memcpy(&c, line + 2 * kLanePixels, sizeof c);
+    std::memcpy(&d, line + 3 * kLanePixels, sizeof d);
+    const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, four), _mm_cmpeq_epi32(b, four)),
+                                       _mm_and_si128(_mm_cmpeq_epi32(c, four), _mm_cmpeq_epi32(d, four)));
+    if (_mm_movemask_epi8(same) != kAllEqual) FillCached({line, kLinePixels}, word);
+  }
+#endif
+  for (; i < pixels.size(); ++i) {
+    if (pixels[i] != word) pixels[i] = word;
+  }
+}
+
 void FillRect(std::span<std::uint32_t> pixels, std::int32_t width, PixelBounds bounds, std::uint32_t word) {
   if (bounds.IsEmpty()) return;
   const auto rowLength = static_cast<std::size_t>(bounds.Width());

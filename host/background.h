@@ -48,6 +48,10 @@ inline constexpr std::int32_t kFadeSteps = FadeStepsFrom(0xFF);
 // where the build has SSE2): whoever reads the pixels next finds few of them there anyway, and the
 // stores then need not read each line first.
 void FillFrame(std::span<std::uint32_t> pixels, std::uint32_t word);
+// The same for a buffer that may already hold `word` almost everywhere, such as a host's buffer
+// that held the last frame: it is read whole, and only the pixels that differ are stored. Reading
+// the frame costs less than storing all of it, and what it held is not trusted.
+void RestoreFrame(std::span<std::uint32_t> pixels, std::uint32_t word);
 // The pixels of `bounds` (inside the frame) of a frame `width` pixels wide, the same way.
 void FillRect(std::span<std::uint32_t> pixels, std::int32_t width, PixelBounds bounds, std::uint32_t word);
 // One fade step of the pixels of `bounds` (inside the frame) of `previous` into `next` (frames of
