@@ -40,8 +40,8 @@ try {
             const t1 = performance.now();
             engine.renderFrame();
             const t2 = performance.now();
-            // As the page's paint() hands the frame over: the changed rectangle where the module
-            // reports one, the whole frame where it does not (before it did).
+            // As the page's paint() hands the frame over: the changed rectangle, or the whole
+            // frame from a module that reports none (so that older builds can be measured too).
             const image = engine.imageData();
             const changed = engine.takeChangedRect?.() ?? { x: 0, y: 0, width, height };
             const t3 = performance.now();
