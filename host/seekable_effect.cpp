@@ -24,7 +24,7 @@ void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParam
   const std::span<std::uint32_t> frame(out, pixelCount_);
   // The host's buffer mostly holds the last frame: its background is read, not stored again.
   if (!parameters.enabled || !FollowSeed(parameters.seed)) {
-    RestoreFrame(frame, OpaqueWord(order_, parameters.background));
+    RestoreFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
     return;
   }
   if (parameters.fade) {
@@ -32,11 +32,11 @@ void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParam
     if (trail_ == nullptr) trail_ = FadeTrail::Create(pixelCount_);
     if (trail_ != nullptr) {
       trail_->MoveTo(*timeline_, hostFrame, parameters.speed);
-      trail_->Write(parameters.color, parameters.background, order_, out);
+      trail_->Write(parameters.color, parameters.background, parameters.backgroundAlpha, order_, out);
       return;
     }
   }
-  RestoreFrame(frame, OpaqueWord(order_, parameters.background));
+  RestoreFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
   timeline_->MoveTo(hostFrame, parameters.speed);
   timeline_->Draw(OpaqueWord(order_, parameters.color), out);
 }

@@ -36,7 +36,7 @@ TEST(FrameRegion, EncodersReadingOnlyTheRegionsGiveTheWholeFramesBytes) {
     EffectSetup setup;
     setup.seed = 11;
     setup.color = Color::FromRgb(c.color);
-    FrameLoop loop(c.size, Color::FromRgb(0x102030), c.rule, setup);
+    FrameLoop loop(c.size, BackgroundChoice{Color::FromRgb(0x102030), false}, c.rule, setup);
     const std::size_t length = static_cast<std::size_t>(c.size.width) * static_cast<std::size_t>(c.size.height);
     std::vector<std::vector<std::uint32_t>> buffers(kRing, std::vector<std::uint32_t>(length, 0xFFFFFFFF));
     std::vector<host::DrawnRegion> regions(kRing, host::DrawnRegion(c.size.width, c.size.height));
@@ -50,7 +50,7 @@ TEST(FrameRegion, EncodersReadingOnlyTheRegionsGiveTheWholeFramesBytes) {
       const host::FrameRegion region = regions[target].Region();
 
       std::vector<std::uint8_t> tracked, whole;
-      EncodePng(c.size, buffers[target], kDefaultPngLevel, tracked, region);
+      EncodePng(c.size, buffers[target], kDefaultPngLevel, tracked, FrameAlpha::kNone, region);
       EncodePng(c.size, buffers[target], kDefaultPngLevel, whole);
       ASSERT_EQ(tracked, whole) << "PNG, " << where;
 
@@ -93,7 +93,7 @@ TEST(FrameRegion, PngKeepsThePalettesOrderOfFirstAppearanceWhateverTheRegion) {
       }
     }
     std::vector<std::uint8_t> tracked, whole;
-    EncodePng(kSize, pixels, kDefaultPngLevel, tracked, host::FrameRegion{c.drawn, kBackground});
+    EncodePng(kSize, pixels, kDefaultPngLevel, tracked, FrameAlpha::kNone, host::FrameRegion{c.drawn, kBackground});
     EncodePng(kSize, pixels, kDefaultPngLevel, whole);
     EXPECT_EQ(tracked, whole) << c.name;
     std::vector<std::uint8_t> trackedPlanes(Yuv420Bytes(kSize)), wholePlanes(Yuv420Bytes(kSize));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include "host/background_alpha.h"
+
 namespace vek::preview {
 
-FrameLoop::FrameLoop(FrameSize size, vek::Color background, BackgroundRule rule, const EffectSetup& setup)
+FrameLoop::FrameLoop(FrameSize size, BackgroundChoice background, BackgroundRule rule, const EffectSetup& setup)
     : size_(size), background_(background), rule_(rule), region_(size.width, size.height) {
   if (!effect_.Restart(setup.seed, setup.settings ? std::span<const unsigned char>(*setup.settings)
                                                   : std::span<const unsigned char>())) {
@@ -23,7 +25,8 @@ std::span<const std::uint32_t> FrameLoop::RenderNext() {
   if (pixels_.empty()) {
     // Made at the first frame: an export renders into buffers of its own instead.
     pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
-    ApplyBackgroundRule(BackgroundRule::kClear, {pixels_, &region_}, background_);
+    Clear({pixels_, &region_});
+    AfterDrawing(pixels_);
   }
   RenderInto({pixels_, &region_}, {pixels_, &region_});
   return pixels_;
@@ -33,7 +36,7 @@ void FrameLoop::RenderInto(host::TrackedView previous, host::TrackedFrame target
   const std::int64_t hostFrame = hostRate_.FrameAtFrameOf(outputFrames_, outputRate_);
   ++outputFrames_;
   if (previous.pixels.empty()) {
-    ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
+    Clear(target);  // what any rule makes of a clean frame
   } else if (hostFramesDrawn_ > hostFrame) {
     // The host frame on show is the one before: shown again, not drawn again.
     if (previous.pixels.data() != target.pixels.data()) {
@@ -45,12 +48,34 @@ void FrameLoop::RenderInto(host::TrackedView previous, host::TrackedFrame target
   // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
   for (bool first = true; hostFramesDrawn_ <= hostFrame; first = false) {
     if (!first) {
-      ApplyBackgroundRule(rule_, target, background_);
+      AfterDrawing(target.pixels);
+      Prepare(rule_, {target.pixels, target.region}, target);
     } else if (!previous.pixels.empty()) {
-      ApplyBackgroundRule(rule_, previous, target, background_);
+      Prepare(rule_, previous, target);
     }
     target.region->Drew(effect_.RenderFrame(target.pixels.data(), size_.width, size_.height));
     ++hostFramesDrawn_;
+  }
+  AfterDrawing(target.pixels);
+}
+
+void FrameLoop::Clear(host::TrackedFrame target) const {
+  Prepare(BackgroundRule::kClear, {target.pixels, target.region}, target);
+}
+
+void FrameLoop::Prepare(BackgroundRule rule, host::TrackedView previous, host::TrackedFrame target) const {
+  if (background_.transparent) {
+    // Keyed words all over the frame: its region is not kept.
+    host::PrepareTransparentFrame(rule, previous.pixels, target.pixels, effect_.GetColor());
+    target.region->Forget();
+  } else {
+    ApplyBackgroundRule(rule, previous, target, background_.color);
+  }
+}
+
+void FrameLoop::AfterDrawing(std::span<std::uint32_t> target) const {
+  if (background_.transparent) {
+    host::FinishTransparentFrame(target, effect_.GetColor());
   }
 }
 
@@ -69,7 +94,8 @@ void FrameLoop::Reseed(std::uint32_t seed) {
   if (!effect_.Reseed(seed)) {
     throw std::bad_alloc();
   }
-  ApplyBackgroundRule(BackgroundRule::kClear, {pixels_, &region_}, background_);
+  Clear({pixels_, &region_});
+  AfterDrawing(pixels_);
 }
 
 }  // namespace vek::preview

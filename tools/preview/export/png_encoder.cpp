@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "host/background_alpha.h"
 #include "plugin/color.h"
 #include "tools/preview/base/errors.h"
 #include "tools/preview/base/exit_status.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxPaletteColors = 256;
 constexpr int kRgbChannels = 3;
+constexpr int kRgbaChannels = 4;
 constexpr std::size_t kBitsPerByte = 8;
 constexpr int kTrueColorDepth = 8;
 
@@ -27,7 +29,7 @@ class Palette {
  public:
   // False when the colour does not fit any more.
   bool Add(std::uint32_t color) {
-    if (color == lastColor_) {
+    if (!colors_.empty() && color == lastColor_) {
       return true;
     }
     std::int32_t index = Find(color);
@@ -71,16 +73,15 @@ class Palette {
   static constexpr std::size_t kSlotBits = 9;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::uint32_t kHashFactor = 0x9E3779B1;  // spreads nearby colours over the slots
-  static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;     // no masked colour is this
 
   struct Slot {
-    std::uint32_t color = kNoColor;
-    std::int32_t index = -1;
+    std::uint32_t color = 0;
+    std::int32_t index = -1;  // -1: a free slot
   };
 
   std::size_t SlotOf(std::uint32_t color) const {
     std::size_t slot = (color * kHashFactor) >> (32 - kSlotBits);
-    while (slots_[slot].color != kNoColor && slots_[slot].color != color) {
+    while (slots_[slot].index >= 0 && slots_[slot].color != color) {
       slot = (slot + 1) % kSlots;
     }
     return slot;
@@ -90,7 +91,7 @@ class Palette {
 
   std::array<Slot, kSlots> slots_{};
   std::vector<std::uint32_t> colors_;
-  std::uint32_t lastColor_ = kNoColor;
+  std::uint32_t lastColor_ = 0;  // meaningful once a colour is added
   std::uint8_t lastIndex_ = 0;
 };
 
@@ -121,12 +122,13 @@ extern "C" void AppendPngBytes(png_structp png, png_bytep data, png_size_t lengt
 extern "C" void FlushNothing(png_structp /*png*/) {}
 
 // False when the pixels hold more colours than a palette does.
-bool CollectColorsOf(std::span<const std::uint32_t> pixels, Palette& palette) {
+bool CollectColorsOf(std::span<const std::uint32_t> pixels, FrameAlpha alpha, Palette& palette) {
   std::size_t i = 0;
   while (i < pixels.size()) {
-    if (i + kRunLength <= pixels.size() && IsRunOf(pixels.data() + i, palette.LastColor())) {
+    if (!palette.Colors().empty() && i + kRunLength <= pixels.size() &&
+        IsRunOf(pixels.data() + i, palette.LastColor(), alpha)) {
       i += kRunLength;
-    } else if (!palette.Add(host::RgbOf(pixels[i++]))) {
+    } else if (!palette.Add(ShownPart(pixels[i++], alpha))) {
       return false;
     }
   }
@@ -136,37 +138,40 @@ bool CollectColorsOf(std::span<const std::uint32_t> pixels, Palette& palette) {
 // The same for a frame whose pixels outside `drawn` (inside the frame) are `background`: the
 // colours come in the same order, the background's place being wherever a row first leaves the
 // rectangle.
-bool CollectColors(std::span<const std::uint32_t> pixels, FrameSize size, PixelBounds drawn, std::uint32_t background,
-                   Palette& palette) {
+bool CollectColors(std::span<const std::uint32_t> pixels, FrameSize size, FrameAlpha alpha, PixelBounds drawn,
+                   std::uint32_t background, Palette& palette) {
+  const auto addBackground = [&] { return palette.Add(ShownPart(background, alpha)); };
   if (drawn.IsEmpty()) {
-    return palette.Add(background);
+    return addBackground();
   }
   const auto width = static_cast<std::size_t>(size.width);
   const bool leftOutside = drawn.left > 0;
   const bool rightOutside = drawn.right < size.width;
-  if (drawn.top > 0 && !palette.Add(background)) {
+  if (drawn.top > 0 && !addBackground()) {
     return false;
   }
   for (std::int32_t row = drawn.top; row < drawn.bottom; ++row) {
-    const std::span<const std::uint32_t> inside = pixels.subspan(
-        static_cast<std::size_t>(row) * width + static_cast<std::size_t>(drawn.left), static_cast<std::size_t>(drawn.Width()));
-    if ((leftOutside && !palette.Add(background)) || !CollectColorsOf(inside, palette) ||
-        (rightOutside && !palette.Add(background))) {
+    const std::span<const std::uint32_t> inside =
+        pixels.subspan(static_cast<std::size_t>(row) * width + static_cast<std::size_t>(drawn.left),
+                       static_cast<std::size_t>(drawn.Width()));
+    if ((leftOutside && !addBackground()) || !CollectColorsOf(inside, alpha, palette) ||
+        (rightOutside && !addBackground())) {
       return false;
     }
   }
-  return drawn.bottom == size.height || palette.Add(background);
+  return drawn.bottom == size.height || addBackground();
 }
 
 // The palette index of every pixel of a row.
-void IndexRow(const std::uint32_t* pixels, std::size_t width, Palette& palette, std::uint8_t* indices) {
+void IndexRow(const std::uint32_t* pixels, std::size_t width, FrameAlpha alpha, Palette& palette,
+              std::uint8_t* indices) {
   std::size_t x = 0;
   while (x < width) {
-    if (x + kRunLength <= width && IsRunOf(pixels + x, palette.LastColor())) {
+    if (x + kRunLength <= width && IsRunOf(pixels + x, palette.LastColor(), alpha)) {
       std::memset(indices + x, palette.LastIndex(), kRunLength);
       x += kRunLength;
     } else {
-      indices[x] = palette.IndexOf(host::RgbOf(pixels[x]));
+      indices[x] = palette.IndexOf(ShownPart(pixels[x], alpha));
       ++x;
     }
   }
@@ -221,29 +226,45 @@ void RgbRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
   }
 }
 
-// One row of the image: palette indices packed to the palette's depth, or RGB.
-void ImageRow(const std::uint32_t* pixels, std::size_t width, Palette* palette, int depth, std::uint8_t* indices,
-              png_bytep row) {
+void RgbaRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
+  for (std::size_t column = 0; column < width; ++column) {
+    const Color color = Color::FromRgb(pixels[column]);
+    row[column * kRgbaChannels] = color.Red();
+    row[column * kRgbaChannels + 1] = color.Green();
+    row[column * kRgbaChannels + 2] = color.Blue();
+    row[column * kRgbaChannels + 3] = host::AlphaOfArgb(pixels[column]);
+  }
+}
+
+int TrueColorType(FrameAlpha alpha) { return alpha == FrameAlpha::kTopByte ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB; }
+
+// One row of the image: palette indices packed to the palette's depth, RGBA or RGB.
+void ImageRow(const std::uint32_t* pixels, std::size_t width, FrameAlpha alpha, Palette* palette, int depth,
+              std::uint8_t* indices, png_bytep row) {
   if (palette != nullptr) {
-    IndexRow(pixels, width, *palette, indices);
+    IndexRow(pixels, width, alpha, *palette, indices);
     PackRow(indices, width, depth, row);
+  } else if (alpha == FrameAlpha::kTopByte) {
+    RgbaRow(pixels, width, row);
   } else {
     RgbRow(pixels, width, row);
   }
 }
 
+int DepthOf(const Palette* palette) { return palette != nullptr ? palette->Depth() : kTrueColorDepth; }
+
 // The whole file through libpng; false when libpng failed (the session says why). The rows
 // outside drawnRows are `blankRow`. Only plain data lives in this frame, as libpng returns here
 // by longjmp.
-bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, std::int32_t level,
-                Palette* palette, std::uint8_t* indices, png_bytep row, PixelBounds drawnRows,
+bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, FrameAlpha alpha,
+                std::int32_t level, Palette* palette, std::uint8_t* indices, png_bytep row, PixelBounds drawnRows,
                 png_const_bytep blankRow) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return false;
   }
-  const int depth = palette != nullptr ? palette->Depth() : kTrueColorDepth;
+  const int depth = DepthOf(palette);
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
-               palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               palette != nullptr ? PNG_COLOR_TYPE_PALETTE : TrueColorType(alpha), PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette != nullptr) {
     std::array<png_color, kMaxPaletteColors> entries{};
@@ -253,6 +274,14 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
       entries[i] = {color.Red(), color.Green(), color.Blue()};
     }
     png_set_PLTE(png, info, entries.data(), static_cast<int>(colors.size()));
+    if (alpha == FrameAlpha::kTopByte) {
+      // The alpha of each entry: a PNG palette's transparency chunk.
+      std::array<png_byte, kMaxPaletteColors> alphas{};
+      for (std::size_t i = 0; i < colors.size(); ++i) {
+        alphas[i] = host::AlphaOfArgb(colors[i]);
+      }
+      png_set_tRNS(png, info, alphas.data(), static_cast<int>(colors.size()), nullptr);
+    }
     // Every index comes from the palette: libpng need not check each row again.
     png_set_check_for_invalid_index(png, 0);
   }
@@ -266,7 +295,7 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
       png_write_row(png, blankRow);
       continue;
     }
-    ImageRow(pixels + static_cast<std::size_t>(y) * width, width, palette, depth, indices, row);
+    ImageRow(pixels + static_cast<std::size_t>(y) * width, width, alpha, palette, depth, indices, row);
     png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -276,20 +305,21 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
 }  // namespace
 
 void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
-               std::vector<std::uint8_t>& bytes, const host::FrameRegion& region) {
+               std::vector<std::uint8_t>& bytes, FrameAlpha alpha, const host::FrameRegion& region) {
   const PixelBounds drawn = Intersection(region.drawn, PixelBounds::Whole(size.width, size.height));
   Palette palette;
-  const bool fits = CollectColors(pixels, size, drawn, region.background, palette);
+  const bool fits = CollectColors(pixels, size, alpha, drawn, region.background, palette);
   const auto width = static_cast<std::size_t>(size.width);
   std::vector<std::uint8_t> indices(fits ? width : 0);
-  std::vector<png_byte> row(fits ? width : width * kRgbChannels);
+  const int channels = alpha == FrameAlpha::kTopByte ? kRgbaChannels : kRgbChannels;
+  std::vector<png_byte> row(fits ? width : width * static_cast<std::size_t>(channels));
+  Palette* const shown = fits ? &palette : nullptr;
   // Rows of the background alone are all one row, made once.
   std::vector<png_byte> blankRow;
   if (drawn.Height() < size.height) {
     blankRow.resize(row.size());
     const std::vector<std::uint32_t> background(width, region.background);
-    ImageRow(background.data(), width, fits ? &palette : nullptr, fits ? palette.Depth() : kTrueColorDepth,
-             indices.data(), blankRow.data());
+    ImageRow(background.data(), width, alpha, shown, DepthOf(shown), indices.data(), blankRow.data());
   }
   bytes.clear();
   PngSession session{&bytes, {}, false};
@@ -301,8 +331,8 @@ void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32
   }
   png_set_write_fn(png, &session, &AppendPngBytes, &FlushNothing);
   const bool written =
-      WriteImage(png, info, size, pixels.data(), level, fits ? &palette : nullptr, indices.data(), row.data(),
-                 drawn, blankRow.data());
+      WriteImage(png, info, size, pixels.data(), alpha, level, shown, indices.data(), row.data(), drawn,
+                 blankRow.data());
   png_destroy_write_struct(&png, &info);
   if (session.outOfMemory) {
     throw std::bad_alloc();
