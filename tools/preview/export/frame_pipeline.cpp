@@ -20,7 +20,9 @@ constexpr std::size_t kFramesBesideEncoding = 3;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Slot {
+  explicit Slot(FrameSize size) : region(size.width, size.height) {}
   std::vector<std::uint32_t> pixels;
+  host::DrawnRegion region;  // of the pixels
   std::vector<std::uint8_t> bytes;
   std::exception_ptr error;  // of encoding this frame
   std::int64_t frame = -1;
@@ -29,10 +31,10 @@ struct Slot {
 
 class Pipeline {
  public:
-  Pipeline(ExportSink& sink, std::size_t frameLength, std::size_t ringFrames, std::int32_t workers)
-      : sink_(sink), ring_(ringFrames) {
+  Pipeline(ExportSink& sink, FrameSize size, std::size_t ringFrames, std::int32_t workers)
+      : sink_(sink), ring_(ringFrames, Slot(size)) {
     for (Slot& slot : ring_) {
-      slot.pixels.resize(frameLength);
+      slot.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
     }
     for (std::int32_t i = 0; i < workers; ++i) {
       threads_.emplace_back([this] { Work(); });
@@ -62,8 +64,9 @@ class Pipeline {
       }
       Slot& slot = SlotOf(frame);
       const auto start = Clock::now();
-      render(frame > 0 ? std::span<const std::uint32_t>(SlotOf(frame - 1).pixels) : std::span<const std::uint32_t>(),
-             slot.pixels);
+      const Slot* before = frame > 0 ? &SlotOf(frame - 1) : nullptr;
+      render(before != nullptr ? host::TrackedView{before->pixels, &before->region} : host::TrackedView{{}, &slot.region},
+             {slot.pixels, &slot.region});
       std::int64_t written = 0;
       {
         const std::lock_guard lock(mutex_);
@@ -103,9 +106,11 @@ class Pipeline {
       }
       const std::int64_t frame = nextToEncode_++;
       Slot& slot = SlotOf(frame);
-      const FrameView view{
-          frame, slot.pixels,
-          frame > 0 ? std::span<const std::uint32_t>(SlotOf(frame - 1).pixels) : std::span<const std::uint32_t>()};
+      const Slot* before = frame > 0 ? &SlotOf(frame - 1) : nullptr;
+      const FrameView view{frame, slot.pixels,
+                           before != nullptr ? std::span<const std::uint32_t>(before->pixels)
+                                             : std::span<const std::uint32_t>(),
+                           slot.region.Region(), before != nullptr ? before->region.Region() : host::FrameRegion{}};
       lock.unlock();
       const auto start = Clock::now();
       try {
@@ -187,7 +192,7 @@ StageSeconds RunFramePipeline(FrameSize size, const RenderNextFrame& render, Exp
   // A short export needs no more buffers than its frames and the one before.
   const std::size_t ringFrames = std::min<std::size_t>(RingFrames(frameLength * sizeof(std::uint32_t), workers),
                                                        static_cast<std::size_t>(frames) + 1);
-  Pipeline pipeline(sink, frameLength, ringFrames, workers);
+  Pipeline pipeline(sink, size, ringFrames, workers);
   return pipeline.Run(render, frames, progress);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 
+#include "host/drawn_region.h"
 #include "tools/preview/base/frame_size.h"
 #include "tools/preview/export/export_sink.h"
 
@@ -17,7 +18,9 @@ namespace vek::preview {
 
 // At most this much memory goes to frame buffers, unless two frames are larger: the ring always
 // holds a frame and the one before it (with only these two, frames render and encode in turn).
-inline constexpr std::size_t kRingBudgetBytes = std::size_t{64} << 20;
+// The budget holds four frames of 7680 x 4320 (about 531 MB), so that frames up to that size
+// render while two others encode.
+inline constexpr std::size_t kRingBudgetBytes = std::size_t{4} * 7680 * 4320 * sizeof(std::uint32_t);
 inline constexpr std::size_t kMinRingFrames = 2;
 
 // Buffers in the ring: enough to keep every worker busy while one frame renders and one is kept
@@ -31,9 +34,10 @@ struct StageSeconds {
   double write = 0;
 };
 
-// [the pipeline's own thread] Renders the next frame into `target`, a buffer of the frame's size;
-// `previous` holds the frame before it, or is empty for the first frame.
-using RenderNextFrame = std::function<void(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target)>;
+// [the pipeline's own thread] Renders the next frame into `target`, a buffer of the frame's size
+// whose region says what it holds; `previous` holds the frame before it, or is empty for the first
+// frame. The render keeps the target's region true.
+using RenderNextFrame = std::function<void(host::TrackedView previous, host::TrackedFrame target)>;
 
 // Called after each frame renders, with the number of frames written so far.
 using PipelineProgress = std::function<void(std::int64_t)>;
