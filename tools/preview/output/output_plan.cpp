@@ -56,8 +56,14 @@ void CheckLength(const std::filesystem::path& folder, const std::filesystem::pat
 
 // The file a link leads to, through every link on the way (ELOOP past the system's limit of
 // them): a run writes through links, staging beside the target, and keeps the links.
+// A device or FIFO reached through links (/dev/stdout) keeps the name given, which the system
+// resolves when it opens it, as it does links that name no file (/proc/self/fd/1 of a pipe).
 std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
   constexpr int kMostLinks = 40;  // as the kernel follows in one path
+  struct stat reached {};
+  if (stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
+    return path;
+  }
   std::filesystem::path resolved = path;
   for (int links = 0; links <= kMostLinks; ++links) {
     struct stat status {};
@@ -69,7 +75,7 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
     if (error) {
       Refuse(path.string(), error.value());
     }
-    resolved = target.is_absolute() ? target : FolderOf(resolved) / target;
+    resolved = target.is_absolute() || !resolved.has_parent_path() ? target : resolved.parent_path() / target;
   }
   Refuse(path.string(), ELOOP);
 }

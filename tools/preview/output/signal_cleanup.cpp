@@ -30,7 +30,7 @@ constexpr CaughtSignal kCaughtSignals[] = {
     {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"},
     {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"},     {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
     {SIGXFSZ, "SIGXFSZ"}, {SIGXCPU, "SIGXCPU"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
-    {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},
+    {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},         {SIGSTKFLT, "SIGSTKFLT"},
 };
 
 // A run makes a handful of temporary names at a time (the outputs, their folders), never one per
@@ -263,6 +263,12 @@ void EndRunOnSignals(bool pipeEndsRun) {
   // A signal that waits for the outputs to be put in place must not fail the calls it lands in.
   action.sa_flags = SA_RESTART;
   for (const CaughtSignal& caught : kCaughtSignals) {
+    // A signal the run was started ignoring stays ignored, as its starter asked (nohup for HUP;
+    // an ignored XFSZ makes a write past the file size limit fail as EFBIG, which the run reports).
+    struct sigaction inherited {};
+    if (sigaction(caught.number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+      continue;
+    }
     sigaction(caught.number, &action, nullptr);
   }
   if (!pipeEndsRun) {

@@ -1,5 +1,5 @@
 // The signals that end a process by default and can be caught (HUP, INT, QUIT, PIPE, ALRM, TERM,
-// USR1, USR2, XFSZ, XCPU, VTALRM, PROF, IO, PWR): the first one removes the unfinished files and
+// USR1, USR2, XFSZ, XCPU, VTALRM, PROF, IO, PWR, STKFLT): the first one removes the unfinished files and
 // folders of this run and ends the process with 128 + that signal at once, even while a read or
 // write is blocked (a FIFO without a writer, a stalled pipe); every later one is absorbed. The
 // removal runs in the handler itself (or in the thread that lets a waiting signal through), with
@@ -13,9 +13,10 @@
 
 namespace vek::preview {
 
-// Installs the handlers. Call it before the first file is made. With `pipeEndsRun` false, SIGPIPE
-// is ignored instead: a reader of standard output that leaves shows as a failed write, which the
-// run reports as such.
+// Installs the handlers. Call it before the first file is made. A signal that the run was started
+// ignoring (nohup, a shell's background command, trap '') stays ignored. With `pipeEndsRun`
+// false, SIGPIPE is ignored instead: a reader of standard output that leaves shows as a failed
+// write, which the run reports as such.
 void EndRunOnSignals(bool pipeEndsRun);
 
 // A line is open on standard error (a progress bar drawn in place): a signal's message then starts
