@@ -243,6 +243,11 @@ TEST(OutputSafety, EverySignalRemovesWhatTheRunMadeAndEndsItWith128PlusTheSignal
                      128 + s.number, std::string("stopped by SIG") + s.name + "; unfinished files were removed", ""});
   }
   const std::string kIntRemoved = "stopped by SIGINT; unfinished files were removed";
+  // In a terminal (script's), where the progress bar holds the line open.
+  cases.push_back({"SIGTERM below the progress bar: the message on a line of its own", "",
+                   R"sh(script -qec 'sh -c "\"\$PREVIEW\" --seed 1 --size 640x480 --frames 100000 --out a.gif & pid=\$!
+                        sleep 1; kill -TERM \$pid; wait \$pid"' /dev/null | tr -d '\r' | grep '^vek-preview: stopped by')sh",
+                   0, "", "", "vek-preview: stopped by SIGTERM"});
   cases.push_back({"started ignoring HUP, as nohup starts it: a HUP changes nothing", "",
                    R"((trap '' HUP; exec "$PREVIEW" --seed 1 --size 640x480 --frames 60 --out a.gif) & pid=$!
                       wait_for 'ls -A | grep -q "^\.a\.gif\."'; kill -HUP $pid; wait $pid)",
