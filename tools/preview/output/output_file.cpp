@@ -74,7 +74,9 @@ void OutputFile::OpenStaged() {
     const SignalsWait signalsWait;
     descriptor = mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) {
-      throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), errno));
+      const int error = errno;
+      close(folder_);
+      throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
     }
     stagedName_ = std::filesystem::path(pattern).filename().string();
     removedOnSignal_.emplace(Leftover{.kind = Leftover::Kind::kFile, .folder = folder_, .name = stagedName_});
@@ -86,6 +88,8 @@ void OutputFile::OpenStaged() {
   if (stream_ == nullptr) {
     const int error = errno;
     close(descriptor);
+    removedOnSignal_->RemoveNow();
+    close(folder_);
     throw ExitError(kExitFailure, "cannot write " + DescribeSystemError(path_.string(), error));
   }
 }

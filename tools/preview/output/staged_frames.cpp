@@ -32,6 +32,9 @@ StagedFrameFolder::StagedFrameFolder(std::filesystem::path folder, FrameNamePatt
   try {
     MakeStagingFolder();
   } catch (...) {
+    if (folderDescriptor_ >= 0) {
+      close(folderDescriptor_);
+    }
     RemoveMadeFolders();
     throw;
   }
