@@ -58,6 +58,7 @@ struct Slot {
 std::array<Slot, kSlotCount> slots;
 std::atomic_flag slotsLocked = ATOMIC_FLAG_INIT;
 std::atomic<bool> standardErrorLineOpen{false};
+bool standardErrorIsTerminal = false;  // set before the handlers are installed
 
 // The run's signal state in one word, so that every decision about it is one atomic step: how many
 // SignalsWait live, the first signal caught (0: none yet), and whether the run is ending (the
@@ -225,7 +226,9 @@ void Remove(const Slot& slot) {
       }
     }
   }
-  if (standardErrorLineOpen.load()) {
+  // Below a progress bar, or after the "^C" a terminal echoes for the keys that send INT and QUIT.
+  const bool keyEchoed = standardErrorIsTerminal && (signal == SIGINT || signal == SIGQUIT);
+  if (standardErrorLineOpen.load() || keyEchoed) {
     WriteText("\n");
   }
   WriteText(kProgramName);
@@ -257,6 +260,7 @@ extern "C" void EndRun(int signal) {
 }  // namespace
 
 void EndRunOnSignals(bool pipeEndsRun) {
+  standardErrorIsTerminal = isatty(STDERR_FILENO) != 0;
   struct sigaction action {};
   action.sa_handler = EndRun;
   action.sa_mask = CaughtSet();

@@ -20,7 +20,7 @@ namespace vek::preview {
 void EndRunOnSignals(bool pipeEndsRun);
 
 // A line is open on standard error (a progress bar drawn in place): a signal's message then starts
-// on a line of its own.
+// on a line of its own, as it does after the "^C" a terminal echoes.
 void SetStandardErrorLineOpen(bool open);
 
 // What a run may leave behind, and where.
