@@ -385,9 +385,11 @@ TEST(OutputSafety, LinksAreWrittenThroughAndWhatIsNotAFileIsNeverReplaced) {
        R"("$PREVIEW" --seed 1 --frames 2 --out a.gif)", 0, "", "a.gif->b.gif b.gif->c.gif c.gif=<*>"},
       {"a loop of links", "ln -s b.gif a.gif; ln -s a.gif b.gif",
        R"("$PREVIEW" --seed 1 --frames 2 --out a.gif)", 2, "Too many levels of symbolic links", std::nullopt},
-      {"/dev/stdout, with --force", "",
-       R"("$PREVIEW" --seed 1 --frames 1 --out a.gif --save-settings /dev/stdout --force | wc -c)", 0, "",
-       "a.gif=<*>", "12\n"},
+      // As /dev/stdout is, through a link of the folder's own, so that a faulty build replaces
+      // nothing of the machine's.
+      {"a link to /proc/self/fd/1 (a pipe), with --force", "ln -s /proc/self/fd/1 stdout",
+       R"("$PREVIEW" --seed 1 --frames 1 --out a.gif --save-settings stdout --force | wc -c)", 0, "",
+       "a.gif=<*> stdout->/proc/self/fd/1", "12\n"},
       {"/dev/null, without --force", "",
        R"("$PREVIEW" --seed 1 --frames 2 --out a.gif --save-settings /dev/null && [ -c /dev/null ] && echo "a device still")",
        0, "", "a.gif=<*>", "a device still"},
