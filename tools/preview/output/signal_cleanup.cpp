@@ -211,10 +211,9 @@ void Remove(const Slot& slot) {
 }
 
 // Files first, then the folders that held them, whatever order they were registered in. Runs in
-// one thread only (the one that set kEnding), with the caught signals blocked, so no later signal
-// can land on it.
+// one thread only (the one that set kEnding), which blocked the caught signals before it set it
+// (a handler has them blocked already), so no later signal can land on it.
 [[noreturn]] void RemoveLeftoversAndExit(int signal) {
-  BlockCaughtSignals();
   LockSlots();
   bool removedAny = false;
   for (const Leftover::Kind kind : {Leftover::Kind::kFile, Leftover::Kind::kFolderOfFiles,
@@ -235,7 +234,12 @@ void Remove(const Slot& slot) {
   WriteText(": stopped by ");
   WriteText(NameOf(signal));
   WriteText(removedAny ? "; unfinished files were removed\n" : "\n");
-  _exit(kExitSignalBase + signal);
+  // The system call itself rather than _exit, which a sanitizer build wraps in a leak check that
+  // takes the allocator's locks, which the thread this signal stopped may hold.
+  syscall(SYS_exit_group, kExitSignalBase + signal);
+  for (;;) {
+    pause();  // never reached
+  }
 }
 
 // The first signal is recorded and, unless a SignalsWait lives, ends the run here; a later one,
@@ -332,6 +336,11 @@ SignalsWait::SignalsWait() {
 }
 
 SignalsWait::~SignalsWait() {
+  // Blocked before the step that may make this thread the one that ends the run: a signal landing
+  // between that step and the removal would find the run ending and wait forever, here.
+  const sigset_t caught = CaughtSet();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &caught, &previous);
   std::uint32_t state = runState.load();
   std::uint32_t next = 0;
   do {
@@ -343,6 +352,7 @@ SignalsWait::~SignalsWait() {
   if ((next & kEnding) != 0) {
     RemoveLeftoversAndExit(SignalOf(next));
   }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace vek::preview
