@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/background.h"
+#include "host/background_alpha.h"
 #include "tools/preview/app/export_run.h"
 #include "tools/preview/app/frame_loop.h"
 #include "tools/preview/base/frame_name.h"
@@ -46,12 +47,18 @@ struct Case {
   const char* name;
   Kind kind;
   BackgroundRule rule;
+  bool transparent = false;  // --background transparent
 };
 
 const Case kCases[] = {
-    {"gif", Kind::kGif, BackgroundRule::kClear}, {"gif --fade", Kind::kGif, BackgroundRule::kFade},
-    {"png", Kind::kPng, BackgroundRule::kClear}, {"png --fade", Kind::kPng, BackgroundRule::kFade},
+    {"gif", Kind::kGif, BackgroundRule::kClear},
+    {"gif --fade", Kind::kGif, BackgroundRule::kFade},
+    {"png", Kind::kPng, BackgroundRule::kClear},
+    {"png --fade", Kind::kPng, BackgroundRule::kFade},
     {"y4m", Kind::kY4m, BackgroundRule::kClear},
+    {"gif transparent", Kind::kGif, BackgroundRule::kClear, true},
+    {"png transparent", Kind::kPng, BackgroundRule::kClear, true},
+    {"png transparent --fade", Kind::kPng, BackgroundRule::kFade, true},
 };
 
 struct Figures {
@@ -73,13 +80,15 @@ std::unique_ptr<vek::preview::ExportSink> OpenSink(const Case& c, const std::fil
                                                    Outputs& outputs) {
   switch (c.kind) {
     case Kind::kGif: {
-      const auto colors = vek::host::ReachableColors(c.rule, kColor, kBackground);
+      const auto colors = c.transparent ? vek::host::ReachableTransparentWords(c.rule, kColor)
+                                        : vek::host::ReachableColors(c.rule, kColor, kBackground);
       outputs.file.emplace(folder / "out.gif", true);
-      return std::make_unique<vek::preview::GifWriter>(*outputs.file, size, kFps, colors);
+      return std::make_unique<vek::preview::GifWriter>(*outputs.file, size, kFps, colors, c.transparent);
     }
     case Kind::kPng:
       outputs.frames.emplace(folder, *vek::preview::FrameNamePattern::Parse("%04d.png"), true);
-      return std::make_unique<vek::preview::PngSequenceWriter>(*outputs.frames, size, vek::preview::kDefaultPngLevel);
+      return std::make_unique<vek::preview::PngSequenceWriter>(*outputs.frames, size, vek::preview::kDefaultPngLevel,
+                                                                 c.transparent);
     case Kind::kY4m:
       break;
   }
@@ -93,7 +102,7 @@ Figures Measure(const Case& c, FrameSize size, std::int64_t frames, std::int32_t
   setup.seed = kSeed;
   setup.color = kColor;
   const auto start = Clock::now();
-  vek::preview::FrameLoop loop(size, kBackground, c.rule, setup);
+  vek::preview::FrameLoop loop(size, vek::preview::BackgroundChoice{kBackground, c.transparent}, c.rule, setup);
   Outputs outputs;
   auto sink = OpenSink(c, folder, size, outputs);
   const vek::preview::StageSeconds stages =
@@ -114,7 +123,7 @@ std::string Share(double stage, double total, std::int64_t frames) {
 
 void PrintRow(const char* name, FrameSize size, std::int64_t frames, const Figures& f) {
   const double total = f.render + f.encode + f.write;
-  std::printf("| %-10s | %4dx%-4d | %6lld | %7.1f | %s | %s | %s |\n", name, size.width, size.height,
+  std::printf("| %-22s | %4dx%-4d | %6lld | %7.1f | %s | %s | %s |\n", name, size.width, size.height,
               static_cast<long long>(frames), static_cast<double>(frames) / f.seconds,
               Share(f.render, total, frames).c_str(), Share(f.encode, total, frames).c_str(),
               Share(f.write, total, frames).c_str());
@@ -134,8 +143,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path scratch = pattern;
   std::printf("%d encoding threads; each stage: its share of the time of all stages, and ms per frame\n\n", threads);
-  std::printf("| kind       | size      | frames |     fps | render      | encode      | write       |\n");
-  std::printf("|------------|-----------|--------|---------|-------------|-------------|-------------|\n");
+  std::printf("| kind                   | size      | frames |     fps | render      | encode      | write       |\n");
+  std::printf("|------------------------|-----------|--------|---------|-------------|-------------|-------------|\n");
   // Every case writes into a folder of its own, all removed at the end: removing files makes the
   // disk work on, which would slow the next case.
   int run = 0;

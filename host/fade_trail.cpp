@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/background.h"
+#include "host/background_alpha.h"
 
 namespace vek::host {
 namespace {
@@ -42,16 +43,15 @@ void FadeTrail::MoveTo(Timeline& timeline, std::int64_t frame, Speed speed) {
   kept_ = frame;
 }
 
-void FadeTrail::Write(Color color, Color background, PixelOrder order, std::uint32_t* out) const {
-  // The shade of each age: the colour, each fade step of it, and the background from
-  // kFadeSteps frames on (where the steps arrive anyway).
+void FadeTrail::Write(Color color, Color background, std::uint8_t backgroundAlpha, PixelOrder order,
+                      std::uint32_t* out) const {
+  // The word of each age: the colour, each fade step of it, and the background from kFadeSteps
+  // frames on (where the steps arrive anyway).
   std::array<std::uint32_t, kFadeSteps + 1> shades{};
-  std::uint32_t shade = color.Rgb();
-  for (std::uint32_t& entry : shades) {
-    entry = OpaqueWord(order, Color::FromRgb(shade));
-    shade = FadeStep(shade, background);
+  const FadeShades fade = ShadesOfFade(color, background, backgroundAlpha);
+  for (std::size_t age = 0; age < shades.size(); ++age) {
+    shades[age] = Word(order, fade[age].color, fade[age].alpha);
   }
-  shades[kLastShade] = OpaqueWord(order, background);
   const std::uint32_t now = Tag(kept_);
   for (std::size_t i = 0; i < pixelCount_; ++i) {
     // Ages count modulo 2^32, as the tags do.

@@ -25,9 +25,9 @@ class FadeTrail {
   // timeline's seed differs from the last call's, as the timeline's frames then lie elsewhere.
   void MoveTo(Timeline& timeline, std::int64_t frame, Speed speed);
 
-  // The frame into the host's buffer, in `color` fading to `background`, as opaque words in
-  // `order`.
-  void Write(Color color, Color background, PixelOrder order, std::uint32_t* out) const;
+  // The frame into the host's buffer, in `color` fading to `background` at `backgroundAlpha`
+  // (ShadesOfFade), as words in `order`.
+  void Write(Color color, Color background, std::uint8_t backgroundAlpha, PixelOrder order, std::uint32_t* out) const;
 
  private:
   static constexpr std::int64_t kNothingKept = -1;

@@ -1,8 +1,10 @@
 // The pixel words hosts use. The effect stores its colour word, 0x00RRGGBB, into the frame as it
 // is, all 32 bits; a colour from stored settings may carry a top byte there, and no output shows
-// it: the top byte of a pixel is ignored, by the rule here and nowhere else. Hosts that take
-// other byte orders get the opaque word of a colour in theirs: BGRA8888 (blue, green, red, alpha
-// in memory: frei0r's, and a BGRA texture's) and RGBA (red, green, blue, alpha: a canvas's).
+// it: the top byte of a pixel is ignored, by the rule here and nowhere else (frames over a
+// transparent background carry alpha there instead: background_alpha.h). Hosts that take other
+// byte orders get the word of a colour in theirs, opaque or at an alpha: BGRA8888 (blue, green,
+// red, alpha in memory: frei0r's, and a BGRA texture's) and RGBA (red, green, blue, alpha: a
+// canvas's).
 #pragma once
 
 #include <bit>
@@ -54,15 +56,26 @@ constexpr std::uint32_t ByteOfWord(std::uint32_t word, int index) {
 
 }  // namespace detail
 
-inline constexpr std::uint32_t kOpaqueAlpha = 0xFF;
+inline constexpr std::uint8_t kOpaqueAlpha = 0xFF;
+inline constexpr std::uint8_t kTransparentAlpha = 0;
 
-// The host's opaque pixel of `color` in `order`, whatever the machine's byte order.
-constexpr std::uint32_t OpaqueWord(PixelOrder order, Color color) {
+// The host's pixel of `color` at `alpha` (straight, not premultiplied) in `order`, whatever the
+// machine's byte order.
+constexpr std::uint32_t Word(PixelOrder order, Color color, std::uint8_t alpha) {
   const std::uint32_t red = color.Red();
   const std::uint32_t green = color.Green();
   const std::uint32_t blue = color.Blue();
-  return order == PixelOrder::kBgra ? detail::WordOfBytes(blue, green, red, kOpaqueAlpha)
-                                    : detail::WordOfBytes(red, green, blue, kOpaqueAlpha);
+  return order == PixelOrder::kBgra ? detail::WordOfBytes(blue, green, red, alpha)
+                                    : detail::WordOfBytes(red, green, blue, alpha);
+}
+
+// The host's opaque pixel of `color` in `order`.
+constexpr std::uint32_t OpaqueWord(PixelOrder order, Color color) { return Word(order, color, kOpaqueAlpha); }
+
+// The alpha of a host's pixel: the fourth byte in memory in either order.
+constexpr std::uint8_t AlphaOfWord(std::uint32_t word) {
+  constexpr int kAlphaByte = 3;
+  return static_cast<std::uint8_t>(detail::ByteOfWord(word, kAlphaByte));
 }
 
 // The colour of a host's pixel in `order`, its alpha ignored.

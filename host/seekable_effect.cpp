@@ -23,7 +23,7 @@ bool SeekableEffect::FollowSeed(std::uint32_t seed) {
 void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParameters& parameters, std::uint32_t* out) {
   const std::span<std::uint32_t> frame(out, pixelCount_);
   if (!parameters.enabled || !FollowSeed(parameters.seed)) {
-    FillFrame(frame, OpaqueWord(order_, parameters.background));
+    FillFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
     return;
   }
   if (parameters.fade) {
@@ -31,11 +31,11 @@ void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParam
     if (trail_ == nullptr) trail_ = FadeTrail::Create(pixelCount_);
     if (trail_ != nullptr) {
       trail_->MoveTo(*timeline_, hostFrame, parameters.speed);
-      trail_->Write(parameters.color, parameters.background, order_, out);
+      trail_->Write(parameters.color, parameters.background, parameters.backgroundAlpha, order_, out);
       return;
     }
   }
-  FillFrame(frame, OpaqueWord(order_, parameters.background));
+  FillFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
   timeline_->MoveTo(hostFrame, parameters.speed);
   timeline_->Draw(OpaqueWord(order_, parameters.color), out);
 }

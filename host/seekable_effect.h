@@ -24,8 +24,9 @@ struct DrawingParameters {
   Color color = kDefaultColor;
   Speed speed = kDefaultSpeed;  // 1..19
   bool enabled = true;
-  Color background = kDefaultBackground;  // frames drawn on the background
-  bool fade = false;                      // those frames fade instead of clearing
+  Color background = kDefaultBackground;          // frames drawn on the background
+  std::uint8_t backgroundAlpha = kOpaqueAlpha;    // at this alpha (background_alpha.h)
+  bool fade = false;                              // those frames fade instead of clearing
 };
 
 class SeekableEffect {

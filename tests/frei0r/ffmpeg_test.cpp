@@ -172,6 +172,108 @@ TEST(Ffmpeg, EveryFrameShowsTheColourOnTheBackgroundFullyOpaque) {
   EXPECT_EQ(result.frames, kFrames);
 }
 
+// The frames of a lavfi graph as ffmpeg hands them on in RGBA (format=rgba), one 0xAARRGGBB word
+// a pixel.
+std::vector<std::vector<std::uint32_t>> RgbaFrames(std::int32_t width, std::int32_t height, const std::string& graph,
+                                                   std::size_t frames) {
+  std::vector<std::vector<std::uint32_t>> rgba;
+  const ProgramResult result =
+      RunFfmpeg({"-f", "lavfi", "-i", graph + ",format=rgba", "-frames:v",
+                 std::to_string(frames), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
+                FrameBytes(width, height), [&](std::size_t, const unsigned char* frame) {
+                  std::vector<std::uint32_t> words;
+                  for (std::size_t i = 0; i < FrameBytes(width, height); i += kBytesPerPixel) {
+                    words.push_back((std::uint32_t{frame[i + 3]} << 24) | (std::uint32_t{frame[i]} << 16) |
+                                    (std::uint32_t{frame[i + 1]} << 8) | frame[i + 2]);
+                  }
+                  rgba.push_back(std::move(words));
+                });
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.frames, frames) << result.errors;
+  return rgba;
+}
+
+TEST(Ffmpeg, SourceBackgroundAlphaReachesFfmpegAndTheFractalStaysOpaqueInItsColour) {
+  constexpr std::int32_t kWidth = 64;
+  constexpr std::int32_t kHeight = 48;
+  constexpr std::size_t kFrames = 12;
+  constexpr std::uint32_t kOpaqueTop = 0xFF000000;
+  const auto params = [](const char* fade, const char* alpha) {
+    return SourceGraph(kWidth, kHeight,
+                       {ColorText(kOrange), "0.5", "77", "y", ColorText(kNavy), fade, "60", alpha});
+  };
+  // Where the fractal is: the opaque run's orange pixels.
+  const auto opaque = RgbaFrames(kWidth, kHeight, params("n", "1"), kFrames);
+  struct Case {
+    const char* alpha;
+    std::uint8_t background;  // the alpha ffmpeg must see there
+  };
+  for (const Case c : {Case{"0", 0x00}, Case{"0.5", 0x80}, Case{"1", 0xFF}}) {
+    const auto frames = RgbaFrames(kWidth, kHeight, params("n", c.alpha), kFrames);
+    ASSERT_EQ(frames.size(), opaque.size()) << c.alpha;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      std::size_t mismatches = 0, drawn = 0;
+      for (std::size_t i = 0; i < frames[k].size(); ++i) {
+        const bool isDrawn = opaque[k][i] == (kOpaqueTop | kOrange);
+        const std::uint32_t expected = isDrawn ? kOpaqueTop | kOrange : (std::uint32_t{c.background} << 24) | kNavy;
+        mismatches += frames[k][i] != expected ? 1u : 0u;
+        drawn += isDrawn ? 1u : 0u;
+      }
+      EXPECT_EQ(mismatches, 0u) << "background_alpha " << c.alpha << ", frame " << k;
+      EXPECT_GT(drawn, 0u) << "frame " << k;
+    }
+  }
+  // Fading on a transparent background: the trail keeps the fractal's colour while its alpha
+  // thins to 0; what the frame draws is opaque.
+  const auto faded = RgbaFrames(kWidth, kHeight, params("y", "0"), kFrames);
+  ASSERT_EQ(faded.size(), opaque.size());
+  for (std::size_t k = 0; k < faded.size(); ++k) {
+    std::size_t mismatches = 0, trail = 0;
+    for (std::size_t i = 0; i < faded[k].size(); ++i) {
+      const std::uint32_t pixel = faded[k][i];
+      const std::uint32_t alpha = pixel >> 24;
+      if (opaque[k][i] == (kOpaqueTop | kOrange)) {
+        mismatches += pixel != (kOpaqueTop | kOrange) ? 1u : 0u;
+      } else if (alpha != 0) {
+        mismatches += (pixel & 0x00FFFFFF) != kOrange || alpha == 0xFF ? 1u : 0u;
+        ++trail;
+      } else {
+        mismatches += pixel != kNavy ? 1u : 0u;
+      }
+    }
+    EXPECT_EQ(mismatches, 0u) << "fading, frame " << k;
+    if (k > 0) {
+      EXPECT_GT(trail, 0u) << "fading, frame " << k << " shows no trail";
+    }
+  }
+}
+
+TEST(Ffmpeg, FilterKeepsTheIncomingAlphaAndDrawsTheFractalOpaque) {
+  // As on a transparent colour clip in an editor: what the filter does not draw keeps alpha 0.
+  constexpr std::int32_t kWidth = 64;
+  constexpr std::int32_t kHeight = 48;
+  constexpr std::size_t kFrames = 8;
+  constexpr std::uint32_t kOpaqueTop = 0xFF000000;
+  const auto onBlack = RgbaFrames(kWidth, kHeight, SourceGraph(kWidth, kHeight, {ColorText(kGreen), "0.5", "8"}),
+                                  kFrames);
+  const auto overClear = RgbaFrames(
+      kWidth, kHeight,
+      "color=c=black@0:s=" + Size(kWidth, kHeight) + ":r=" + std::to_string(kRate) + ",format=bgra," +
+          FilterGraph({ColorText(kGreen), "0.5", "8"}),
+      kFrames);
+  ASSERT_EQ(overClear.size(), onBlack.size());
+  for (std::size_t k = 0; k < overClear.size(); ++k) {
+    std::size_t mismatches = 0, drawn = 0;
+    for (std::size_t i = 0; i < overClear[k].size(); ++i) {
+      const bool isDrawn = onBlack[k][i] == (kOpaqueTop | kGreen);
+      mismatches += overClear[k][i] != (isDrawn ? kOpaqueTop | kGreen : 0u) ? 1u : 0u;
+      drawn += isDrawn ? 1u : 0u;
+    }
+    EXPECT_EQ(mismatches, 0u) << "frame " << k;
+    EXPECT_GT(drawn, 0u) << "frame " << k;
+  }
+}
+
 TEST(Ffmpeg, FilterDrawsOverVideoAndLeavesTheRestAsItCame) {
   constexpr std::int32_t kWidth = 320;
   constexpr std::int32_t kHeight = 240;
@@ -325,7 +427,8 @@ TEST(Ffmpeg, OddButWellFormedParametersStillRender) {
       {"2/-1/nan", "-inf", "-5"},
       {"red", "1e300", "4294967296"},
       {"red", "", ""},
-      {"red", "0.5", "time", "y", "blue", "y", "0", "more"},
+      {"red", "0.5", "time", "y", "blue", "y", "0", "1", "more"},
+      {"red", "0.5", "1", "y", "blue", "n", "60", "-3"},
       {"red", "0.5", "1", "y", "blue", "n", "1e9"},
   };
   for (const auto& params : cases) {

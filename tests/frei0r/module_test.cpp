@@ -73,9 +73,9 @@ TEST(Module, DescribesItselfToTheHost) {
   const Case cases[] = {{&SourceModule(),
                          F0R_PLUGIN_TYPE_SOURCE,
                          "vek source",
-                         {"color", "speed", "seed", "enable", "background", "fade", "host_rate"},
+                         {"color", "speed", "seed", "enable", "background", "fade", "host_rate", "background_alpha"},
                          {F0R_PARAM_COLOR, F0R_PARAM_DOUBLE, F0R_PARAM_STRING, F0R_PARAM_BOOL, F0R_PARAM_COLOR,
-                          F0R_PARAM_BOOL, F0R_PARAM_STRING}},
+                          F0R_PARAM_BOOL, F0R_PARAM_STRING, F0R_PARAM_DOUBLE}},
                         {&FilterModule(),
                          F0R_PLUGIN_TYPE_FILTER,
                          "vek filter",
@@ -122,6 +122,7 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   EXPECT_EQ(source.GetDouble(kEnableParam), 1.0);
   EXPECT_EQ(source.GetDouble(kFadeParam), 0.0);
   EXPECT_EQ(source.GetText(hostRate), "60");
+  EXPECT_EQ(source.GetDouble(kBackgroundAlphaParam), 1.0);
 
   source.SetColor(kColorParam, 0x0012AB34);
   source.SetDouble(kSpeedParam, 0.5);
@@ -131,7 +132,9 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   source.SetColor(kBackgroundParam, kNavy);
   source.SetBool(kFadeParam, true);
   source.SetText(hostRate, "25");
-  source.SetDouble(7, 1.0);              // no such parameter
+  source.SetDouble(kBackgroundAlphaParam, 0.25);
+  source.SetDouble(kBackgroundAlphaParam, std::nan(""));  // no alpha at all: ignored
+  source.SetDouble(8, 1.0);              // no such parameter
   source.Update(0.0, nullptr, nullptr);  // no frame to write: nothing happens
   EXPECT_EQ(ColorFromParam(source.GetColor(kColorParam)).Rgb(), 0x0012AB34u);
   EXPECT_DOUBLE_EQ(source.GetDouble(kSpeedParam), 0.5);
@@ -140,7 +143,8 @@ TEST(Instance, StartsWithTheDocumentedDefaultsAndReadsBackWhatItTook) {
   EXPECT_EQ(ColorFromParam(source.GetColor(kBackgroundParam)).Rgb(), kNavy);
   EXPECT_EQ(source.GetDouble(kFadeParam), 1.0);
   EXPECT_EQ(source.GetText(hostRate), "25");
-  EXPECT_EQ(source.GetDouble(7), -1.0);  // left as the host's sentinel
+  EXPECT_DOUBLE_EQ(source.GetDouble(kBackgroundAlphaParam), 64.0 / 255);  // 0.25 of 255, rounded
+  EXPECT_EQ(source.GetDouble(8), -1.0);  // left as the host's sentinel
 
   // Null instances and values are ignored rather than followed.
   SourceModule().setParamValue(source.Get(), nullptr, kColorParam);

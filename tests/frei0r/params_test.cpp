@@ -53,6 +53,21 @@ TEST(Params, SpeedsSpreadOverZeroToOneInEighteenSteps) {
   }
 }
 
+TEST(Params, BackgroundAlphasSpreadOverZeroToOneRoundedToNearest) {
+  struct Case {
+    double in;
+    std::optional<std::uint8_t> out;
+  };
+  const Case cases[] = {{0.0, 0},   {1.0, 255},  {0.5, 128},        {0.25, 64},         {1.0 / 510, 1},
+                        {-3.0, 0},  {7.0, 255},  {-kInfinity, 0},   {kInfinity, 255},   {std::nan(""), std::nullopt}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AlphaFromParam(c.in), c.out) << c.in;
+  }
+  for (int alpha = 0; alpha <= 255; ++alpha) {
+    EXPECT_EQ(AlphaFromParam(AlphaToParam(static_cast<std::uint8_t>(alpha))), alpha);
+  }
+}
+
 TEST(Params, BooleansAreTrueFromOneHalf) {
   struct Case {
     double in;
@@ -84,7 +99,7 @@ TEST(Params, EachKindDescribesItsOwnParameters) {
     PluginKind kind;
     int count;
   };
-  for (const Case c : {Case{PluginKind::kFilter, 5}, Case{PluginKind::kSource, 7}}) {
+  for (const Case c : {Case{PluginKind::kFilter, 5}, Case{PluginKind::kSource, 8}}) {
     ASSERT_EQ(ParamCount(c.kind), c.count);
     for (int index = 0; index < c.count; ++index) {
       const f0r_param_info_t* info = FindParamInfo(c.kind, index);
@@ -103,7 +118,8 @@ TEST(Params, UnknownIndexOrNullValueChangesNothing) {
   double value = 1.0;
   EXPECT_FALSE(ReadParam(PluginKind::kFilter, kFadeParam, &value, settings));
   EXPECT_FALSE(ReadParam(PluginKind::kSource, kColorParam, nullptr, settings));
-  EXPECT_FALSE(WriteParam(PluginKind::kSource, 7, settings, &value));
+  EXPECT_FALSE(WriteParam(PluginKind::kSource, 8, settings, &value));
+  EXPECT_FALSE(WriteParam(PluginKind::kFilter, kBackgroundAlphaParam, settings, &value));
   EXPECT_EQ(settings.color.Rgb(), 0x00123456u);
   EXPECT_EQ(value, 1.0);
   f0r_param_string nullText = nullptr;

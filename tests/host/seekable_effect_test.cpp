@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/background.h"
+#include "host/background_alpha.h"
 #include "host/hosted_effect.h"
 #include "plugin/settings.h"
 
@@ -89,6 +90,46 @@ TEST(SeekableEffect, DrawsOverTheHostsFrameAndShowsItAloneWhenDisabled) {
   Frame background(kPixels);
   effect.DrawOnBackground(7, parameters, background.data());
   EXPECT_EQ(background, Frame(kPixels, black));
+}
+
+TEST(SeekableEffect, ATranslucentBackgroundShowsAtItsAlphaWithTheFractalOpaqueAndTheTrailsShades) {
+  // Where and how long ago the fractal drew each pixel: the white-on-black fade played forward,
+  // whose shade of each age is distinct.
+  DrawingParameters marker;
+  marker.seed = 13;
+  marker.color = Color::FromRgb(0xFFFFFF);
+  marker.speed = 11;
+  marker.fade = true;
+  const std::vector<Frame> marked = PlayedForward(marker, PixelOrder::kRgba);
+  const FadeShades markerShades = ShadesOfFade(marker.color, kDefaultBackground, kOpaqueAlpha);
+  const auto ageOf = [&](std::uint32_t word) {
+    std::size_t age = 0;
+    while (age + 1 < markerShades.size() && word != OpaqueWord(PixelOrder::kRgba, markerShades[age].color)) ++age;
+    return age;
+  };
+  for (const std::uint8_t backgroundAlpha : {std::uint8_t{0}, std::uint8_t{128}}) {
+    for (const bool fade : {false, true}) {
+      DrawingParameters parameters = marker;
+      parameters.color = Color::FromRgb(0xFF8000);
+      parameters.background = Color::FromRgb(0x102030);
+      parameters.backgroundAlpha = backgroundAlpha;
+      parameters.fade = fade;
+      const FadeShades shades = ShadesOfFade(parameters.color, parameters.background, backgroundAlpha);
+      SeekableEffect effect(kWidth, kHeight, PixelOrder::kRgba);
+      for (const std::size_t frame : {std::size_t{0}, std::size_t{30}, std::size_t{29}, std::size_t{120}}) {
+        Frame out(kPixels);
+        effect.DrawOnBackground(static_cast<std::int64_t>(frame), parameters, out.data());
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < kPixels; ++i) {
+          std::size_t age = ageOf(marked[frame][i]);
+          if (!fade && age != 0) age = shades.size() - 1;
+          mismatches += out[i] != Word(PixelOrder::kRgba, shades[age].color, shades[age].alpha) ? 1u : 0u;
+        }
+        EXPECT_EQ(mismatches, 0u) << "alpha " << int{backgroundAlpha} << (fade ? " fading" : "") << ", frame "
+                                  << frame;
+      }
+    }
+  }
 }
 
 TEST(SeekableEffect, ANewSeedIsThatSeedsOwnDrawing) {

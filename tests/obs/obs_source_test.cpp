@@ -1,6 +1,7 @@
 // The built vek-obs.so in libobs, headless: the frames OBS outputs with the source on the canvas are
 // vek-preview's frames for the same seed, colour, speed and host frames, pixel for pixel, at 60
-// host frames a second of OBS's clock; the settings' defaults and properties; a change of seed
+// host frames a second of OBS's clock (on a transparent background, alpha included: 0 there, 255
+// where drawn); the settings' defaults and properties; a change of seed
 // while OBS runs.
 #include <cstdint>
 #include <optional>
@@ -36,14 +37,17 @@ struct Drawing {
   std::int32_t drawnSpeed;
   bool fade;
   std::uint32_t background;
+  std::uint8_t backgroundAlpha = kOpaque;  // 0: vek-preview's --background transparent
 };
 
-// A colour as OBS's colour properties store it: 0xAABBGGRR, opaque.
-long long ObsColorOf(std::uint32_t rgb) {
+bool Transparent(const Drawing& drawing) { return drawing.backgroundAlpha == 0; }
+
+// A colour as OBS's colour properties store it: 0xAABBGGRR, opaque unless told.
+long long ObsColorOf(std::uint32_t rgb, std::uint8_t alpha = kOpaque) {
   const std::uint32_t red = (rgb >> 16) & 0xFF;
   const std::uint32_t green = (rgb >> 8) & 0xFF;
   const std::uint32_t blue = rgb & 0xFF;
-  return (0xFFLL << 24) | (blue << 16) | (green << 8) | red;
+  return (static_cast<long long>(alpha) << 24) | (blue << 16) | (green << 8) | red;
 }
 
 std::string HexColor(std::uint32_t rgb) {
@@ -61,7 +65,7 @@ class Source {
     obs_data_set_int(settings, kColorKey, ObsColorOf(drawing.color));
     obs_data_set_int(settings, kSpeedKey, drawing.speed);
     obs_data_set_bool(settings, kFadeKey, drawing.fade);
-    obs_data_set_int(settings, kBackgroundKey, ObsColorOf(drawing.background));
+    obs_data_set_int(settings, kBackgroundKey, ObsColorOf(drawing.background, drawing.backgroundAlpha));
     if (customSize.has_value()) {
       obs_data_set_string(settings, kSizeKey, kCustomSize);
       obs_data_set_int(settings, kWidthKey, customSize->first);
@@ -87,13 +91,14 @@ class ObsSource : public ::testing::Test {
     ASSERT_TRUE(obs->LoadModule(VEK_OBS_MODULE, VEK_OBS_DATA_DIR)) << VEK_OBS_MODULE;
   }
 
-  // vek-preview's frames 0..count-1 of `drawing` at width x height, 0x00RRGGBB.
+  // vek-preview's frames 0..count-1 of `drawing` at width x height, 0x00RRGGBB (0xAARRGGBB on a
+  // transparent background).
   std::vector<std::vector<std::uint32_t>> PreviewFrames(const Drawing& drawing, int width, int height,
                                                         std::int64_t count) {
     std::vector<std::string> arguments = {"--seed",       std::to_string(drawing.drawnSeed),
                                           "--speed",      std::to_string(drawing.drawnSpeed),
                                           "--color",      HexColor(drawing.color),
-                                          "--background", HexColor(drawing.background),
+                                          "--background", Transparent(drawing) ? "transparent" : HexColor(drawing.background),
                                           "--size",       std::to_string(width) + "x" + std::to_string(height),
                                           "--frames",     std::to_string(count),
                                           "--out",        "frames/%04d.png"};
@@ -105,7 +110,8 @@ class ObsSource : public ::testing::Test {
     for (std::int64_t k = 0; k < count; ++k) {
       char name[32];
       std::snprintf(name, sizeof name, "frames/%04lld.png", static_cast<long long>(k));
-      const auto image = preview::testing::ReadPng(scratch / name);
+      const auto image = Transparent(drawing) ? preview::testing::ReadPngWithAlpha(scratch / name)
+                                              : preview::testing::ReadPng(scratch / name);
       if (!image.has_value()) {
         ADD_FAILURE() << "vek-preview wrote no " << name;
         return frames;
@@ -120,18 +126,29 @@ class ObsSource : public ::testing::Test {
 
 // The pixels of an output frame's top-left width x height as 0x00RRGGBB, or nothing when one of
 // them is not opaque: the source covers that rectangle, the cleared canvas beyond it is clear.
+// With `alpha`, as 0xAARRGGBB, or nothing when all of them are clear (the source is not on yet).
 std::optional<std::vector<std::uint32_t>> SourcePixels(const OutputFrame& frame, std::uint32_t canvasWidth, int width,
-                                                       int height) {
+                                                       int height, bool alpha) {
   std::vector<std::uint32_t> pixels;
   pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  bool shown = false;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const std::uint8_t* bgra =
           &frame.bgra[(static_cast<std::size_t>(y) * canvasWidth + static_cast<std::size_t>(x)) * 4];
-      if (bgra[3] != kOpaque) return std::nullopt;
-      pixels.push_back((std::uint32_t{bgra[2]} << 16) | (std::uint32_t{bgra[1]} << 8) | bgra[0]);
+      if (bgra[3] != kOpaque && !alpha) return std::nullopt;
+      shown = shown || bgra[3] != 0;
+      if (alpha && bgra[3] == 0) {
+        // A clear pixel shows no colour, and OBS's output keeps none: the colour it gives one is
+        // what its filtering brought over from neighbours, divided by an alpha that rounds to 0.
+        pixels.push_back(0);
+        continue;
+      }
+      pixels.push_back((alpha ? std::uint32_t{bgra[3]} << 24 : 0u) | (std::uint32_t{bgra[2]} << 16) |
+                       (std::uint32_t{bgra[1]} << 8) | bgra[0]);
     }
   }
+  if (!shown) return std::nullopt;
   return pixels;
 }
 
@@ -148,11 +165,11 @@ struct ShownFrame {
   std::vector<std::uint32_t> pixels;
 };
 std::vector<ShownFrame> FramesShown(const std::vector<OutputFrame>& output, std::uint32_t canvasWidth, int width,
-                                    int height) {
+                                    int height, bool alpha = false) {
   std::vector<ShownFrame> shown;
   std::optional<std::uint64_t> start;
   for (const OutputFrame& frame : output) {
-    auto pixels = SourcePixels(frame, canvasWidth, width, height);
+    auto pixels = SourcePixels(frame, canvasWidth, width, height, alpha);
     if (!pixels.has_value()) {
       EXPECT_FALSE(start.has_value()) << "a frame after the source's first has no source in it";
       continue;
@@ -214,6 +231,16 @@ TEST_F(ObsSource, FramesAreVekPreviewsFramesAtTheHostFramesOfObsClock) {
        {320, 240, 60, 1},
        {{200, 150}},
        60},
+      {"orange on a transparent background: alpha 0 there, the fractal opaque in its colour",
+       {"42", 42, 0xFF8000, 19, 19, false, 0x000000, 0},
+       {320, 240, 60, 1},
+       {},
+       60},
+      {"black on a transparent background, a custom size",
+       {"5", 5, 0x000000, 9, 9, false, 0x000000, 0},
+       {320, 240, 60, 1},
+       {{200, 150}},
+       60},
       {"a speed outside 1..19 is the default", {"10", 10, 0xFFFF00, 40, 6, false, 0x000000}, {160, 120, 60, 1}, {}, 60},
       {"seed text that is no number is seed 10",
        {"ten", host::kDefaultSeed, 0x00FFFF, 6, 6, false, 0x000000},
@@ -232,7 +259,8 @@ TEST_F(ObsSource, FramesAreVekPreviewsFramesAtTheHostFramesOfObsClock) {
     EXPECT_EQ(obs_source_get_height(source.get()), static_cast<std::uint32_t>(height));
     const testing::Captured captured = obs->Capture(source.get(), c.frames);
     ASSERT_EQ(captured.frames.size(), c.frames);
-    const std::vector<ShownFrame> shown = FramesShown(captured.frames, c.video.width, width, height);
+    const std::vector<ShownFrame> shown =
+        FramesShown(captured.frames, c.video.width, width, height, Transparent(c.drawing));
     ASSERT_GE(shown.size(), c.frames / 2) << "the source drew in too few of OBS's frames";
     const auto reference = PreviewFrames(c.drawing, width, height, shown.back().hostFrame + 1);
     ASSERT_EQ(reference.size(), static_cast<std::size_t>(shown.back().hostFrame + 1));
@@ -260,7 +288,7 @@ TEST_F(ObsSource, DefaultsAndPropertiesAreTheSettingsKeysAndNewSeedWritesAWholeN
   EXPECT_EQ(obs_data_get_int(settings, kSpeedKey), kDefaultSpeed);
   EXPECT_STREQ(obs_data_get_string(settings, kSeedKey), host::kDefaultSeedText);
   EXPECT_TRUE(obs_data_get_bool(settings, kEnableKey));
-  EXPECT_EQ(obs_data_get_int(settings, kBackgroundKey), 0xFF000000);
+  EXPECT_EQ(obs_data_get_int(settings, kBackgroundKey), 0xFF000000) << "black, opaque";
   EXPECT_FALSE(obs_data_get_bool(settings, kFadeKey));
   EXPECT_STREQ(obs_data_get_string(settings, kSizeKey), kCanvasSize);
   obs_data_release(settings);
@@ -273,6 +301,9 @@ TEST_F(ObsSource, DefaultsAndPropertiesAreTheSettingsKeysAndNewSeedWritesAWholeN
                           kWidthKey, kHeightKey}) {
     EXPECT_NE(obs_properties_get(properties, key), nullptr) << key;
   }
+  // The background's colour with its alpha; the fractal's colour alone.
+  EXPECT_EQ(obs_property_get_type(obs_properties_get(properties, kBackgroundKey)), OBS_PROPERTY_COLOR_ALPHA);
+  EXPECT_EQ(obs_property_get_type(obs_properties_get(properties, kColorKey)), OBS_PROPERTY_COLOR);
   obs_property_t* speed = obs_properties_get(properties, kSpeedKey);
   EXPECT_EQ(obs_property_int_min(speed), kMinSpeed);
   EXPECT_EQ(obs_property_int_max(speed), kMaxSpeed);

@@ -31,12 +31,13 @@ void Instance::Update(double seconds, const std::uint32_t* in, std::uint32_t* ou
   if (out == nullptr || (kind == PluginKind::kFilter && in == nullptr)) return;
   const std::lock_guard<std::mutex> hold(lock);
   const std::int64_t frame = HostRateFromText(requested.hostRateText).FrameAtSeconds(seconds, host::kLastHostFrame);
-  const host::DrawingParameters parameters{seed.Follow(requested.seedText),
-                                           requested.color,
-                                           requested.speed,
-                                           requested.enabled,
-                                           requested.background,
-                                           requested.fade};
+  const host::DrawingParameters parameters{.seed = seed.Follow(requested.seedText),
+                                           .color = requested.color,
+                                           .speed = requested.speed,
+                                           .enabled = requested.enabled,
+                                           .background = requested.background,
+                                           .backgroundAlpha = requested.backgroundAlpha,
+                                           .fade = requested.fade};
   if (kind == PluginKind::kSource) {
     effect.DrawOnBackground(frame, parameters, out);
   } else {

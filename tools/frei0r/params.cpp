@@ -12,7 +12,7 @@ namespace vek::frei0r {
 namespace {
 
 constexpr int kFilterParamCount = 5;
-constexpr int kSourceParamCount = 7;
+constexpr int kSourceParamCount = 8;
 constexpr int kSourceHostRateParam = 6;
 constexpr int kFilterHostRateParam = 4;
 
@@ -32,6 +32,9 @@ constexpr std::array<f0r_param_info_t, kSourceParamCount> kSourceParamInfo = {{
     {"fade", F0R_PARAM_BOOL,
      "Old frames fade out, 1/8 closer to the background per host frame, instead of clearing (default no)"},
     kHostRateInfo,
+    {"background_alpha", F0R_PARAM_DOUBLE,
+     "The background's opacity: 0 transparent, so that an editor shows what lies below, to 1 opaque (default "
+     "1); the fractal itself stays opaque, and with fade its trail thins toward the background's opacity"},
 }};
 
 constexpr int kByteMax = 255;
@@ -72,6 +75,13 @@ std::optional<Speed> SpeedFromParam(double value) {
 
 double SpeedToParam(std::int32_t speed) { return static_cast<double>(speed - kMinSpeed) / kSpeedSteps; }
 
+std::optional<std::uint8_t> AlphaFromParam(double value) {
+  if (std::isnan(value)) return std::nullopt;
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * kByteMax));
+}
+
+double AlphaToParam(std::uint8_t alpha) { return static_cast<double>(alpha) / kByteMax; }
+
 bool BoolFromParam(double value) { return value >= kTrueFrom; }
 
 host::FrameRate HostRateFromText(std::string_view text) {
@@ -81,12 +91,13 @@ host::FrameRate HostRateFromText(std::string_view text) {
 namespace {
 
 // The parameters after the four both kinds share, by index.
-enum class LaterParam { kBackground, kFade, kHostRate, kNone };
+enum class LaterParam { kBackground, kFade, kHostRate, kBackgroundAlpha, kNone };
 
 LaterParam LaterParamAt(PluginKind kind, int index) {
   if (index == HostRateParam(kind)) return LaterParam::kHostRate;
   if (kind == PluginKind::kSource && index == kBackgroundParam) return LaterParam::kBackground;
   if (kind == PluginKind::kSource && index == kFadeParam) return LaterParam::kFade;
+  if (kind == PluginKind::kSource && index == kBackgroundAlphaParam) return LaterParam::kBackgroundAlpha;
   return LaterParam::kNone;
 }
 
@@ -123,6 +134,10 @@ bool ReadParam(PluginKind kind, int index, const void* value, Settings& settings
         case LaterParam::kHostRate:
           settings.hostRateText = TextParam(value);
           break;
+        case LaterParam::kBackgroundAlpha:
+          settings.backgroundAlpha =
+              AlphaFromParam(*static_cast<const f0r_param_double*>(value)).value_or(settings.backgroundAlpha);
+          break;
         case LaterParam::kNone:
           break;
       }
@@ -156,6 +171,9 @@ bool WriteParam(PluginKind kind, int index, const Settings& settings, void* valu
           break;
         case LaterParam::kHostRate:
           *static_cast<f0r_param_string*>(value) = const_cast<char*>(settings.hostRateText.c_str());
+          break;
+        case LaterParam::kBackgroundAlpha:
+          *static_cast<f0r_param_double*>(value) = AlphaToParam(settings.backgroundAlpha);
           break;
         case LaterParam::kNone:
           break;

@@ -24,10 +24,12 @@ inline constexpr int kColorModel = F0R_COLOR_MODEL_BGRA8888;
 inline constexpr host::PixelOrder kPixelOrder = host::PixelOrder::kBgra;
 
 // The order hosts address the parameters by (ffmpeg's "a|b|c" lists follow it). Both kinds start
-// with colour, speed, seed and enable; the source goes on with background, fade and host rate,
-// the filter with the host rate.
+// with colour, speed, seed and enable; the source goes on with background, fade, host rate and
+// background alpha (last, so that the lists written before it came keep their meaning), the
+// filter with the host rate.
 enum ParamIndex : int { kColorParam, kSpeedParam, kSeedParam, kEnableParam, kBackgroundParam, kFadeParam };
 int HostRateParam(PluginKind kind);
+inline constexpr int kBackgroundAlphaParam = 7;  // source only
 
 int ParamCount(PluginKind kind);
 
@@ -44,6 +46,7 @@ struct Settings {
   std::string seedText = host::kDefaultSeedText;  // as the host gave it; host::SeedFromText says what it means
   bool enabled = true;
   Color background = kDefaultBackground;            // source only
+  std::uint8_t backgroundAlpha = host::kOpaqueAlpha;  // source only
   bool fade = false;                                // source only
   std::string hostRateText = kDefaultHostRateText;  // HostRateFromText says what it means
 };
@@ -56,6 +59,11 @@ f0r_param_color_t ColorToParam(Color color);
 // A NaN is no speed at all and leaves the speed as it was.
 std::optional<Speed> SpeedFromParam(double value);
 double SpeedToParam(std::int32_t speed);
+
+// [0, 1] onto the alphas 0..255, rounded to nearest; values outside are clamped. A NaN leaves
+// the alpha as it was.
+std::optional<std::uint8_t> AlphaFromParam(double value);
+double AlphaToParam(std::uint8_t alpha);
 
 // frei0r's booleans: [0.5, 1] is true; anything below, or NaN, is false.
 bool BoolFromParam(double value);

@@ -91,6 +91,7 @@ FrameRequest FractalSource::FrameAt(std::uint64_t now, const SourceSettings& set
           settings.speed,
           settings.enabled,
           settings.background.Rgb(),
+          settings.backgroundAlpha,
           settings.fade,
           size.width,
           size.height};

@@ -78,8 +78,13 @@ bool FrameWorker::Draw(const FrameRequest& frame, std::size_t buffer) {
     width_ = 0;  // try again at the next frame
     return false;
   }
-  const host::DrawingParameters parameters{frame.seed,    Color::FromRgb(frame.color),      frame.speed,
-                                           frame.enabled, Color::FromRgb(frame.background), frame.fade};
+  const host::DrawingParameters parameters{.seed = frame.seed,
+                                           .color = Color::FromRgb(frame.color),
+                                           .speed = frame.speed,
+                                           .enabled = frame.enabled,
+                                           .background = Color::FromRgb(frame.background),
+                                           .backgroundAlpha = frame.backgroundAlpha,
+                                           .fade = frame.fade};
   effect_->DrawOnBackground(frame.hostFrame, parameters, buffers_[buffer].get());
   return true;
 }

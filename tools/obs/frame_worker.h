@@ -32,6 +32,7 @@ struct FrameRequest {
   Speed speed = kDefaultSpeed;
   bool enabled = true;
   std::uint32_t background = 0;  // 0x00RRGGBB
+  std::uint8_t backgroundAlpha = host::kOpaqueAlpha;
   bool fade = false;
   std::int32_t width = 1;
   std::int32_t height = 1;

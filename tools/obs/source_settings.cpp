@@ -11,7 +11,8 @@ namespace vek::obs {
 namespace {
 
 constexpr long long kColorBits = 0x00FFFFFF;
-constexpr long long kOpaque = 0xFF000000;
+constexpr int kAlphaShift = 24;
+constexpr long long kAlphaBits = 0xFF;
 
 // The texts OBS shows, by their keys in data/locale/*.ini.
 const char* Text(const char* key) { return obs_module_text(key); }
@@ -47,7 +48,11 @@ bool NewSeed(obs_properties_t*, obs_property_t*, void* data) {
 
 Color ColorFromObs(long long value) { return Color::FromWindowsOrder(static_cast<std::uint32_t>(value & kColorBits)); }
 
-long long ObsColor(Color color) { return kOpaque | static_cast<long long>(color.WindowsOrder()); }
+std::uint8_t AlphaFromObs(long long value) { return static_cast<std::uint8_t>((value >> kAlphaShift) & kAlphaBits); }
+
+long long ObsColor(Color color, std::uint8_t alpha) {
+  return (static_cast<long long>(alpha) << kAlphaShift) | static_cast<long long>(color.WindowsOrder());
+}
 
 void SetDefaults(obs_data_t* settings) {
   const SourceSettings defaults;
@@ -55,7 +60,7 @@ void SetDefaults(obs_data_t* settings) {
   obs_data_set_default_int(settings, kSpeedKey, defaults.speed);
   obs_data_set_default_string(settings, kSeedKey, defaults.seedText.c_str());
   obs_data_set_default_bool(settings, kEnableKey, defaults.enabled);
-  obs_data_set_default_int(settings, kBackgroundKey, ObsColor(defaults.background));
+  obs_data_set_default_int(settings, kBackgroundKey, ObsColor(defaults.background, defaults.backgroundAlpha));
   obs_data_set_default_bool(settings, kFadeKey, defaults.fade);
   obs_data_set_default_string(settings, kSizeKey, defaults.canvasSize ? kCanvasSize : kCustomSize);
   obs_data_set_default_int(settings, kWidthKey, defaults.customWidth);
@@ -69,7 +74,9 @@ SourceSettings ReadSettings(obs_data_t* settings) {
   if (speed >= kMinSpeed && speed <= kMaxSpeed) read.speed = static_cast<Speed>(speed);
   read.seedText = obs_data_get_string(settings, kSeedKey);
   read.enabled = obs_data_get_bool(settings, kEnableKey);
-  read.background = ColorFromObs(obs_data_get_int(settings, kBackgroundKey));
+  const long long background = obs_data_get_int(settings, kBackgroundKey);
+  read.background = ColorFromObs(background);
+  read.backgroundAlpha = AlphaFromObs(background);
   read.fade = obs_data_get_bool(settings, kFadeKey);
   read.canvasSize = std::strcmp(obs_data_get_string(settings, kSizeKey), kCustomSize) != 0;
   read.customWidth = Side(settings, kWidthKey);
@@ -85,7 +92,9 @@ obs_properties_t* MakeProperties(obs_source_t* source) {
   obs_property_set_long_description(seed, Text("Seed.Description"));
   obs_properties_add_button2(properties, kNewSeedKey, Text("NewSeed"), NewSeed, source);
   obs_properties_add_bool(properties, kEnableKey, Text("Enable"));
-  obs_properties_add_color(properties, kBackgroundKey, Text("Background"));
+  // With its alpha: below 255 the scene shows through the background, the fractal staying opaque.
+  obs_property_t* background = obs_properties_add_color_alpha(properties, kBackgroundKey, Text("Background"));
+  obs_property_set_long_description(background, Text("Background.Description"));
   obs_properties_add_bool(properties, kFadeKey, Text("Fade"));
   obs_property_t* size =
       obs_properties_add_list(properties, kSizeKey, Text("Size"), OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/speed.h"
+#include "host/pixel.h"
 #include "host/seed_text.h"
 #include "plugin/color.h"
 #include "plugin/effect.h"
@@ -43,6 +44,7 @@ struct SourceSettings {
   std::string seedText = host::kDefaultSeedText;  // host::SeedFromText says what it means
   bool enabled = true;
   Color background = kDefaultBackground;
+  std::uint8_t backgroundAlpha = host::kOpaqueAlpha;  // the background property's alpha
   bool fade = false;
   bool canvasSize = true;  // the frame is the canvas's size, else customWidth x customHeight
   std::int32_t customWidth = kDefaultCustomWidth;
@@ -51,7 +53,8 @@ struct SourceSettings {
 
 // OBS's colour integers are 0xAABBGGRR: Windows' order, with the alpha on top.
 Color ColorFromObs(long long value);
-long long ObsColor(Color color);
+std::uint8_t AlphaFromObs(long long value);
+long long ObsColor(Color color, std::uint8_t alpha = host::kOpaqueAlpha);
 
 // The defaults of every stored key. [any thread]
 void SetDefaults(obs_data_t* settings);

@@ -43,7 +43,7 @@ melt_colour() { echo "#${1:2:6}" | tr 'A-F' 'a-f'; }
 # Which Kdenlive parameter types show which MLT type.
 kdenlive_shows() {
   case "$1:$2" in
-    color:color | bool:boolean | list:float | list:string | keywords:string) return 0 ;;
+    color:color | bool:boolean | list:float | list:string | keywords:string | constant:float) return 0 ;;
     *) return 1 ;;
   esac
 }

@@ -10,14 +10,6 @@
 namespace vek::preview::testing {
 namespace {
 
-std::string Blob(const std::array<unsigned char, 12>& bytes) {
-  std::string text;
-  for (const unsigned char byte : bytes) {
-    text.push_back(static_cast<char>(byte));
-  }
-  return text;
-}
-
 std::vector<std::string> Gif(std::vector<std::string> extra) {
   std::vector<std::string> arguments = {"--seed", "8", "--size", "80x60", "--frames", "6"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -64,13 +56,13 @@ TEST(SettingsFile, StoredValuesOutsideThePanelsRangeAreTakenAsTheHostWould) {
   // A colour with a top byte and a speed of 25: the blob comes back unchanged, the drawing is the
   // plug-in's own, and the GIF holds the colour without its top byte.
   const auto stored = SettingsBlobFor(0xAB123456, 25);
-  std::string longer = Blob(stored) + "extra bytes the host may keep";
+  std::string longer = BlobBytes(stored) + "extra bytes the host may keep";
   const ScratchFolder folder;
   WriteFileBytes(folder / "stored.bin", longer);
   const ToolResult result =
       RunTool(Gif({"--settings", "stored.bin", "--save-settings", "back.bin", "--out", "a.gif"}), folder.Path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(ReadFileBytes(folder / "back.bin"), Blob(stored));
+  EXPECT_EQ(ReadFileBytes(folder / "back.bin"), BlobBytes(stored));
   const auto gif = ReadGif(folder / "a.gif");
   ASSERT_TRUE(gif);
   const auto reference = ReferenceFrames({8, 80, 60, stored, 0}, 6);
@@ -84,19 +76,19 @@ TEST(SettingsFile, StoredValuesOutsideThePanelsRangeAreTakenAsTheHostWould) {
 
 TEST(SettingsFile, OptionsOverrideTheBlobAsThePanelWould) {
   const ScratchFolder folder;
-  WriteFileBytes(folder / "stored.bin", Blob(SettingsBlobFor(0x00FF00, 3)));
+  WriteFileBytes(folder / "stored.bin", BlobBytes(SettingsBlobFor(0x00FF00, 3)));
   ASSERT_EQ(RunTool(Gif({"--settings", "stored.bin", "--speed", "17", "--save-settings", "back.bin", "--out", "a.gif"}),
                     folder.Path())
                 .exitStatus,
             0);
-  EXPECT_EQ(ReadFileBytes(folder / "back.bin"), Blob(SettingsBlobFor(0x00FF00, 17)));
+  EXPECT_EQ(ReadFileBytes(folder / "back.bin"), BlobBytes(SettingsBlobFor(0x00FF00, 17)));
 }
 
 TEST(SettingsFile, ADisabledEffectDrawsNothingAndSaysSo) {
   auto disabled = SettingsBlobFor(0xFFFFFF, 6);
   disabled[0] = 0;
   const ScratchFolder folder;
-  WriteFileBytes(folder / "off.bin", Blob(disabled));
+  WriteFileBytes(folder / "off.bin", BlobBytes(disabled));
   const ToolResult result =
       RunTool(Gif({"--settings", "off.bin", "--background", "#203040", "--out", "a.gif"}), folder.Path());
   ASSERT_EQ(result.exitStatus, 0);

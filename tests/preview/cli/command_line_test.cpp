@@ -177,8 +177,8 @@ TEST(CommandLine, HelpShowsEachValuesShapeAndWrapsToTheTerminal) {
   const ToolResult help = RunTool({"--help"}, folder.Path());
   ASSERT_EQ(help.exitStatus, 0);
   for (const char* shown : {"--seed N ", "--size WxH ", "--seconds SECONDS ", "--fps RATE ", "--host-fps RATE ",
-                            "--color, --colour COLOUR ", "--background COLOUR ", "--settings FILE ", "--out OUTPUT ",
-                            "--quiet ", "  RATE ", "  COLOUR ", "30000/1001", "orange", "128 + N"}) {
+                            "--color, --colour COLOUR ", "--background BACKGROUND ", "--settings FILE ",
+                            "--out OUTPUT ", "--quiet ", "  RATE ", "  COLOUR ", "  BACKGROUND ", "transparent", "30000/1001", "orange", "128 + N"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown << " in\n" << help.out;
   }
   EXPECT_LE(WidestLine(help.out), 80u) << "not a terminal: 80 columns\n" << help.out;

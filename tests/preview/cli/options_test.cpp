@@ -95,7 +95,7 @@ TEST(ParseCommandLine, DefaultsAreTheNewcomersOnes) {
   EXPECT_EQ(options.frames, 300);  // five seconds
   EXPECT_EQ(options.speed, std::nullopt);
   EXPECT_EQ(options.color, std::nullopt);
-  EXPECT_EQ(options.background.Rgb(), 0x000000u);
+  EXPECT_EQ(options.background, BackgroundChoice{});  // black, opaque
   EXPECT_FALSE(options.fade);
   EXPECT_FALSE(options.force);
   EXPECT_EQ(options.output, OutputKind::kGif);
@@ -125,7 +125,7 @@ TEST(ParseCommandLine, TakesEveryOption) {
   EXPECT_EQ(options.speed, 19);
   ASSERT_TRUE(options.color);
   EXPECT_EQ(options.color->Rgb(), 0x00FF00u);
-  EXPECT_EQ(options.background.Rgb(), 0x102030u);
+  EXPECT_EQ(options.background.color.Rgb(), 0x102030u);
   EXPECT_TRUE(options.fade);
   EXPECT_EQ(options.settingsPath, "in.bin");
   EXPECT_EQ(options.saveSettingsPath, "out.bin");
@@ -147,7 +147,7 @@ TEST(ParseCommandLine, RatesAreWholeDecimalOrFractionalAndColoursTakeEveryForm) 
   EXPECT_EQ(options.frames, 300) << "10 s at 29.97 frames a second, rounded";
   ASSERT_TRUE(options.color);
   EXPECT_EQ(options.color->Rgb(), 0xFFA500u);
-  EXPECT_EQ(options.background.Rgb(), 0xFF8800u);
+  EXPECT_EQ(options.background.color.Rgb(), 0xFF8800u);
   EXPECT_TRUE(options.quiet);
   // Terms beyond 32 bits, which a Y4M header cannot carry.
   std::string err;

@@ -52,7 +52,7 @@ FrameLoop MakeLoop() {
   EffectSetup setup;
   setup.seed = 9;
   setup.color = Color::FromRgb(0xFF8000);
-  return FrameLoop(kSize, Color::FromRgb(0x102030), BackgroundRule::kFade, setup);
+  return FrameLoop(kSize, BackgroundChoice{Color::FromRgb(0x102030), false}, BackgroundRule::kFade, setup);
 }
 
 const PipelineProgress kQuiet = [](std::int64_t) {};

@@ -63,6 +63,51 @@ TEST(EncodePng, StoresThePixelsWithTheSmallestPaletteThatHoldsThem) {
   }
 }
 
+TEST(EncodePng, FramesThatStartWithWhiteKeepTheirWhite) {
+  // White, 0xFFFFFF, among the first pixels, before any other colour: a frame of white alone,
+  // and white runs first with other colours after.
+  const FrameSize size{16, 3};
+  std::vector<std::uint32_t> mixed(48, 0xFFFFFF);
+  std::fill(mixed.begin() + 20, mixed.begin() + 30, 0x102030u);
+  const std::vector<std::vector<std::uint32_t>> frames = {std::vector<std::uint32_t>(48, 0xFFFFFF), mixed};
+  const ScratchFolder folder;
+  for (const auto& pixels : frames) {
+    std::vector<std::uint8_t> bytes;
+    EncodePng(size, pixels, kDefaultPngLevel, bytes);
+    WriteFileBytes(folder / "frame.png", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto png = ReadPng(folder / "frame.png");
+    ASSERT_TRUE(png) << "libpng cannot read it back";
+    EXPECT_EQ(png->pixels, pixels);
+  }
+}
+
+TEST(EncodePng, ArgbFramesKeepEveryAlphaInThePaletteOrAsRgba) {
+  constexpr int kRgbaType = 6;
+  struct Case {
+    std::uint32_t colors;
+    int type;
+  };
+  const FrameSize size{50, 40};
+  const ScratchFolder folder;
+  for (const Case c : {Case{2, kPaletteType}, Case{33, kPaletteType}, Case{257, kRgbaType}}) {
+    // Opaque white and transparent first (the words a palette might take for none), then colours
+    // at every alpha.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const auto k = static_cast<std::uint32_t>(i % c.colors);
+      pixels[i] = k == 0 ? 0xFFFFFFFFu : k == 1 ? 0u : ((k * 37 % 255 + 1) << 24) | (k * 0x010203u);
+    }
+    std::vector<std::uint8_t> bytes;
+    EncodePng(size, pixels, kDefaultPngLevel, bytes, FrameAlpha::kTopByte);
+    ASSERT_GT(bytes.size(), kColorTypeOffset);
+    EXPECT_EQ(bytes[kColorTypeOffset], c.type) << c.colors << " colours";
+    WriteFileBytes(folder / "frame.png", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto png = ReadPngWithAlpha(folder / "frame.png");
+    ASSERT_TRUE(png) << c.colors << " colours";
+    EXPECT_EQ(png->pixels, pixels) << c.colors << " colours";
+  }
+}
+
 TEST(PngExport, EveryZlibLevelGivesThePluginsFramesAndHigherLevelsSmallerFiles) {
   const auto reference = ReferenceFrames({8, 320, 240, SettingsBlobFor(0xFF8000, 6), 0x000000}, 6);
   std::vector<std::uintmax_t> sizes;

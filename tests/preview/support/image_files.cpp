@@ -44,6 +44,10 @@ std::optional<DecodedGif> ReadGif(const std::filesystem::path& path) {
   result.width = gif->SWidth;
   result.height = gif->SHeight;
   result.paletteSize = gif->SColorMap->ColorCount;
+  for (int i = 0; i < result.paletteSize; ++i) {
+    const GifColorType entry = gif->SColorMap->Colors[i];
+    result.palette.push_back(Rgb(entry.Red, entry.Green, entry.Blue));
+  }
   const auto screenSize = static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight);
   std::vector<std::uint32_t> screen(screenSize);
   const GifColorType backgroundEntry =
@@ -73,8 +77,10 @@ std::optional<DecodedGif> ReadGif(const std::filesystem::path& path) {
       }
     }
     result.delays.push_back(control.DelayTime);
-    result.images.push_back(
-        {desc.Left, desc.Top, desc.Width, desc.Height, control.DisposalMode, control.TransparentColor});
+    const auto imageSize = static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height);
+    result.images.push_back({desc.Left, desc.Top, desc.Width, desc.Height, control.DisposalMode,
+                             control.TransparentColor,
+                             std::vector<std::uint8_t>(image.RasterBits, image.RasterBits + imageSize)});
     result.frames.push_back({gif->SWidth, gif->SHeight, screen});
     // What the viewer does with the image before it draws the next one.
     if (control.DisposalMode == DISPOSE_BACKGROUND) {
@@ -90,23 +96,39 @@ std::optional<DecodedGif> ReadGif(const std::filesystem::path& path) {
   return result;
 }
 
-std::optional<DecodedImage> ReadPng(const std::filesystem::path& path) {
+namespace {
+
+// The file through libpng's simplified reader in `format`, each pixel's bytes into a word.
+template <typename Pixel>
+std::optional<DecodedImage> ReadPngAs(const std::filesystem::path& path, png_uint_32 format, std::size_t channels,
+                                      Pixel pixel) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
     return std::nullopt;
   }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+  image.format = format;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
     png_image_free(&image);
     return std::nullopt;
   }
   DecodedImage result{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), {}};
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    result.pixels.push_back(Rgb(rgb[i], rgb[i + 1], rgb[i + 2]));
+  for (std::size_t i = 0; i + channels <= bytes.size(); i += channels) {
+    result.pixels.push_back(pixel(&bytes[i]));
   }
   return result;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> ReadPng(const std::filesystem::path& path) {
+  return ReadPngAs(path, PNG_FORMAT_RGB, 3, [](const png_byte* p) { return Rgb(p[0], p[1], p[2]); });
+}
+
+std::optional<DecodedImage> ReadPngWithAlpha(const std::filesystem::path& path) {
+  return ReadPngAs(path, PNG_FORMAT_RGBA, 4,
+                   [](const png_byte* p) { return (std::uint32_t{p[3]} << 24) | Rgb(p[0], p[1], p[2]); });
 }
 
 }  // namespace vek::preview::testing

@@ -22,6 +22,7 @@ struct GifImage {
   std::int32_t height = 0;
   int disposal = 0;      // what happens to the image before the next one is drawn
   int transparent = -1;  // the palette index left undrawn, or -1
+  std::vector<std::uint8_t> indices;  // the image's palette indices, row-major
 };
 
 struct DecodedGif {
@@ -32,10 +33,13 @@ struct DecodedGif {
   std::vector<int> delays;           // hundredths of a second after each frame
   bool loopsForever = false;
   int paletteSize = 0;
+  std::vector<std::uint32_t> palette;  // the global palette, 0x00RRGGBB
 };
 
 // Nothing when the library cannot read the file.
 std::optional<DecodedGif> ReadGif(const std::filesystem::path& path);
 std::optional<DecodedImage> ReadPng(const std::filesystem::path& path);
+// The same with each pixel's alpha on top: 0xAARRGGBB, as libpng decodes the file to RGBA.
+std::optional<DecodedImage> ReadPngWithAlpha(const std::filesystem::path& path);
 
 }  // namespace vek::preview::testing

@@ -26,4 +26,12 @@ std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run,
 
 SettingsBlob SettingsBlobFor(std::uint32_t color, std::int16_t speed) { return EncodeSettings(1, color, speed); }
 
+std::string BlobBytes(const SettingsBlob& blob) {
+  std::string bytes;
+  for (const unsigned char byte : blob) {
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return bytes;
+}
+
 }  // namespace vek::preview::testing

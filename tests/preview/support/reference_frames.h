@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "plugin/host_abi.h"
@@ -22,5 +23,7 @@ std::vector<std::vector<std::uint32_t>> ReferenceFrames(const ReferenceRun& run,
 
 // The settings blob for enabled 1, `color` and `speed`, as the host stores it.
 SettingsBlob SettingsBlobFor(std::uint32_t color, std::int16_t speed);
+// A blob's bytes as a settings file holds them.
+std::string BlobBytes(const SettingsBlob& blob);
 
 }  // namespace vek::preview::testing

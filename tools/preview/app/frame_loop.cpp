@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include "host/background_alpha.h"
+
 namespace vek::preview {
 
-FrameLoop::FrameLoop(FrameSize size, vek::Color background, BackgroundRule rule, const EffectSetup& setup)
+FrameLoop::FrameLoop(FrameSize size, BackgroundChoice background, BackgroundRule rule, const EffectSetup& setup)
     : size_(size), background_(background), rule_(rule) {
   if (!effect_.Restart(setup.seed, setup.settings ? std::span<const unsigned char>(*setup.settings)
                                                   : std::span<const unsigned char>())) {
@@ -23,7 +25,8 @@ std::span<const std::uint32_t> FrameLoop::RenderNext() {
   if (pixels_.empty()) {
     // Made at the first frame: an export renders into buffers of its own instead.
     pixels_.resize(static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
-    ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+    Clear(pixels_);
+    AfterDrawing(pixels_);
   }
   RenderInto(pixels_, pixels_);
   return pixels_;
@@ -33,7 +36,7 @@ void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<st
   const std::int64_t hostFrame = hostRate_.FrameAtFrameOf(outputFrames_, outputRate_);
   ++outputFrames_;
   if (previous.empty()) {
-    ApplyBackgroundRule(BackgroundRule::kClear, target, background_);  // what any rule makes of a clean frame
+    Clear(target);  // what any rule makes of a clean frame
   } else if (hostFramesDrawn_ > hostFrame) {
     // The host frame on show is the one before: shown again, not drawn again.
     if (previous.data() != target.data()) std::copy(previous.begin(), previous.end(), target.begin());
@@ -42,12 +45,31 @@ void FrameLoop::RenderInto(std::span<const std::uint32_t> previous, std::span<st
   // Every host frame up to the one on show prepares the buffer by the rule and is drawn once.
   for (bool first = true; hostFramesDrawn_ <= hostFrame; first = false) {
     if (!first) {
-      ApplyBackgroundRule(rule_, target, background_);
+      AfterDrawing(target);
+      Prepare(rule_, target, target);
     } else if (!previous.empty()) {
-      ApplyBackgroundRule(rule_, previous, target, background_);
+      Prepare(rule_, previous, target);
     }
     effect_.RenderFrame(target.data(), size_.width, size_.height);
     ++hostFramesDrawn_;
+  }
+  AfterDrawing(target);
+}
+
+void FrameLoop::Clear(std::span<std::uint32_t> target) const { Prepare(BackgroundRule::kClear, target, target); }
+
+void FrameLoop::Prepare(BackgroundRule rule, std::span<const std::uint32_t> previous,
+                        std::span<std::uint32_t> target) const {
+  if (background_.transparent) {
+    host::PrepareTransparentFrame(rule, previous, target, effect_.GetColor());
+  } else {
+    ApplyBackgroundRule(rule, previous, target, background_.color);
+  }
+}
+
+void FrameLoop::AfterDrawing(std::span<std::uint32_t> target) const {
+  if (background_.transparent) {
+    host::FinishTransparentFrame(target, effect_.GetColor());
   }
 }
 
@@ -66,7 +88,8 @@ void FrameLoop::Reseed(std::uint32_t seed) {
   if (!effect_.Reseed(seed)) {
     throw std::bad_alloc();
   }
-  ApplyBackgroundRule(BackgroundRule::kClear, pixels_, background_);
+  Clear(pixels_);
+  AfterDrawing(pixels_);
 }
 
 }  // namespace vek::preview

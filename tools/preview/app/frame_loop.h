@@ -15,6 +15,7 @@
 #include "plugin/color.h"
 #include "plugin/host_abi.h"
 #include "tools/preview/base/frame_size.h"
+#include "tools/preview/cli/options.h"
 
 namespace vek::preview {
 
@@ -30,12 +31,13 @@ struct EffectSetup {
 class FrameLoop {
  public:
   // Throws std::bad_alloc when the effect cannot be made.
-  FrameLoop(FrameSize size, vek::Color background, BackgroundRule rule, const EffectSetup& setup);
+  FrameLoop(FrameSize size, BackgroundChoice background, BackgroundRule rule, const EffectSetup& setup);
 
   // The next output frame: the host frame on show at its time (host::FrameRate's rule). Each
   // host frame prepares the buffer by the background rule and lets the effect draw once; a host
   // frame on show twice is drawn once. Returns the pixels, 0x00RRGGBB row-major (the top byte of
-  // a pixel may carry a stored colour's top byte).
+  // a pixel may carry a stored colour's top byte); over a transparent background ARGB words
+  // instead, 0xAARRGGBB (host/background_alpha.h).
   std::span<const std::uint32_t> RenderNext();
   // The same into a buffer of the caller's (of the frame's size), so that frames can be kept
   // while later ones render: `previous` holds the frame before, or is empty for the first frame.
@@ -62,12 +64,19 @@ class FrameLoop {
   bool Enabled() const { return effect_.IsEnabled(); }
   std::uint32_t Seed() const { return effect_.Seed(); }
   BackgroundRule Rule() const { return rule_; }
-  vek::Color Background() const { return background_; }
+  vek::Color Background() const { return background_.color; }
+  bool Transparent() const { return background_.transparent; }
   FrameSize Size() const { return size_; }
 
  private:
+  // The buffer cleared, or made ready for the next host frame by `rule` from `previous`; and after
+  // the effect drew, made a frame to show.
+  void Clear(std::span<std::uint32_t> target) const;
+  void Prepare(BackgroundRule rule, std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) const;
+  void AfterDrawing(std::span<std::uint32_t> target) const;
+
   FrameSize size_;
-  vek::Color background_;
+  BackgroundChoice background_;
   BackgroundRule rule_;
   host::HostedEffect effect_;
   std::vector<std::uint32_t> pixels_;

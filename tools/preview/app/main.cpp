@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/background_alpha.h"
 #include "tools/preview/app/export_run.h"
 #include "tools/preview/app/frame_loop.h"
 #include "tools/preview/app/settings_file.h"
@@ -55,11 +56,13 @@ struct StagedOutputs {
 std::unique_ptr<ExportSink> OpenSink(const PreviewOptions& options, const FrameLoop& loop, StagedOutputs& staged) {
   switch (options.output) {
     case OutputKind::kGif: {
-      const auto colors = ReachableColors(loop.Rule(), loop.Color(), loop.Background());
-      return std::make_unique<GifWriter>(*staged.file, options.size, options.fps, colors);
+      const auto colors = loop.Transparent() ? host::ReachableTransparentWords(loop.Rule(), loop.Color())
+                                             : ReachableColors(loop.Rule(), loop.Color(), loop.Background());
+      return std::make_unique<GifWriter>(*staged.file, options.size, options.fps, colors, loop.Transparent());
     }
     case OutputKind::kPngSequence:
-      return std::make_unique<PngSequenceWriter>(*staged.frames, options.size, options.pngLevel);
+      return std::make_unique<PngSequenceWriter>(*staged.frames, options.size, options.pngLevel,
+                                                 loop.Transparent());
     case OutputKind::kY4mFile:
       return std::make_unique<Y4mWriter>(*staged.file, options.size, options.fps);
     case OutputKind::kY4mStdout:

@@ -158,6 +158,7 @@ class OptionReader {
       }
     }
     ChooseOutput(given);
+    CheckTransparency(options);
     if (options.output != OutputKind::kWindow && !options.frames) {
       options.frames = FramesForSeconds(kDefaultExportSeconds, options.fps);
     }
@@ -218,6 +219,22 @@ class OptionReader {
     } else {
       options.output = *kind;
       options.outPath = out;
+    }
+  }
+
+  // A transparent background needs an output with alpha; a fade over it, an output with partial
+  // alpha.
+  void CheckTransparency(const PreviewOptions& options) {
+    if (!options.background.transparent) {
+      return;
+    }
+    if (options.output == OutputKind::kWindow || options.output == OutputKind::kY4mFile ||
+        options.output == OutputKind::kY4mStdout) {
+      Fail("--background", "transparent needs an output with alpha, NAME.gif or DIR/%04d.png; Y4M and the "
+                           "window have none, so give them a colour");
+    } else if (options.output == OutputKind::kGif && options.fade) {
+      Fail("--background", "transparent with --fade needs PNG frames (DIR/%04d.png): a GIF has one transparent "
+                           "colour and no partial alpha for the fading trail");
     }
   }
 

@@ -105,9 +105,10 @@ constexpr OptionRow kOptionRows[] = {
      .example = "#FF8000",
      .store = Into<&PreviewOptions::color>},
     {.names = "--background",
-     .shape = ValueShape::kColour,
-     .help = "What frames are cleared (or fade) to [default: black]",
-     .noun = "colour",
+     .shape = ValueShape::kBackground,
+     .help = "What frames are cleared (or fade) to; transparent gives PNG frames an alpha channel and GIFs a "
+             "transparent colour, the fractal opaque in its colour [default: black]",
+     .noun = "background",
      .example = "navy",
      .store = Into<&PreviewOptions::background>},
     {.names = "--fade",
@@ -210,6 +211,8 @@ std::optional<OptionValue> ParseValue(const OptionRow& row, std::string_view tex
       return ValueOfParsed(ParseRate(text));
     case ValueShape::kColour:
       return ValueOfParsed(host::ParseColorText(text));
+    case ValueShape::kBackground:
+      return ValueOfParsed(ParseBackground(text));
     case ValueShape::kFile:
     case ValueShape::kOutput:
       return OptionValue(std::string(text));
@@ -231,6 +234,8 @@ std::string_view ShapeName(ValueShape shape) {
       return "RATE";
     case ValueShape::kColour:
       return "COLOUR";
+    case ValueShape::kBackground:
+      return "BACKGROUND";
     case ValueShape::kFile:
       return "FILE";
     case ValueShape::kOutput:
@@ -254,6 +259,9 @@ std::string ShapeMeaning(ValueShape shape) {
              ": a whole number, a decimal or a fraction, like 30, 29.97 or 30000/1001";
     case ValueShape::kColour:
       return std::string(kColourForms) + ", like #FF8000, #F80 or orange";
+    case ValueShape::kBackground:
+      return "a COLOUR, or transparent: PNG frames with alpha 0 there (with --fade the trail thins in alpha, "
+             "its colour kept) or a GIF's transparent colour (without --fade); Y4M and the window have no alpha";
     case ValueShape::kFile:
       return "a file name";
     case ValueShape::kOutput:
@@ -293,6 +301,9 @@ std::string Complaint(const OptionRow& row) {
       break;
     case ValueShape::kColour:
       asked = kColourForms;
+      break;
+    case ValueShape::kBackground:
+      asked = std::string(kTransparentText) + " or " + kColourForms;
       break;
     case ValueShape::kFlag:
     case ValueShape::kFile:

@@ -34,6 +34,7 @@ enum class ValueShape {
   kSize,         // WIDTHxHEIGHT, each side within the row's range
   kRate,         // frames a second as the host layer reads rates, in terms that fit 32 bits
   kColour,       // a colour as the host layer's colour text gives it
+  kBackground,   // a colour, or transparent
   kFile,         // a file name, as it is
   kOutput,       // what --out names, as it is: checked with --window once every row is read
 };
@@ -43,9 +44,10 @@ enum class ValueShape {
 std::string_view ShapeName(ValueShape shape);
 std::string ShapeMeaning(ValueShape shape);
 
-// A value that passed its check: a flag's, a whole number, seconds, a size, a rate, a colour or a
-// text.
-using OptionValue = std::variant<bool, std::int64_t, double, FrameSize, host::FrameRate, Color, std::string>;
+// A value that passed its check: a flag's, a whole number, seconds, a size, a rate, a colour, a
+// background or a text.
+using OptionValue =
+    std::variant<bool, std::int64_t, double, FrameSize, host::FrameRate, Color, BackgroundChoice, std::string>;
 
 struct OptionRange {
   std::int64_t lowest = 0;

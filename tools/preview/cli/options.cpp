@@ -6,6 +6,8 @@
 #include <limits>
 #include <thread>
 
+#include "host/color_text.h"
+
 namespace vek::preview {
 namespace {
 
@@ -38,6 +40,17 @@ std::optional<FrameSize> ParseSize(std::string_view text) {
     return std::nullopt;
   }
   return FrameSize{*width, *height};
+}
+
+std::optional<BackgroundChoice> ParseBackground(std::string_view text) {
+  if (text.size() == kTransparentText.size() && EndsWithIgnoringCase(text, kTransparentText)) {
+    return BackgroundChoice{kDefaultBackground, true};
+  }
+  const std::optional<Color> color = host::ParseColorText(text);
+  if (!color) {
+    return std::nullopt;
+  }
+  return BackgroundChoice{*color, false};
 }
 
 std::optional<double> ParseSeconds(std::string_view text) {

@@ -27,6 +27,15 @@ inline constexpr std::int32_t kDefaultPngLevel = 1;  // zlib's fastest: frames a
 inline constexpr std::int32_t kMaxPngLevel = 9;
 inline constexpr std::uint32_t kMaxSeed = 0xFFFFFFFF;  // any seed the host's 32 bits can hold
 
+// What --background asks for: a colour, or transparent (for outputs with alpha: PNG frames and
+// GIFs).
+struct BackgroundChoice {
+  Color color = kDefaultBackground;  // black when transparent
+  bool transparent = false;
+  friend constexpr bool operator==(const BackgroundChoice&, const BackgroundChoice&) = default;
+};
+inline constexpr std::string_view kTransparentText = "transparent";
+
 struct PreviewOptions {
   std::optional<std::uint32_t> seed;  // none: the time in seconds, as the host seeds
   FrameSize size{kDefaultWidth, kDefaultHeight};
@@ -35,7 +44,7 @@ struct PreviewOptions {
   host::FrameRate hostFps = host::kHostFrameRate;  // the host's timeline, one morph step a frame
   std::optional<std::int32_t> speed;               // none: the effect's own (6, or the settings file's)
   std::optional<Color> color;                      // none: the effect's own
-  Color background = kDefaultBackground;
+  BackgroundChoice background;
   bool fade = false;
   std::optional<std::string> settingsPath;
   std::optional<std::string> saveSettingsPath;
@@ -60,6 +69,8 @@ std::optional<Number> ParseWholeNumber(std::string_view text, Number lowest, Num
   }
   return value;
 }
+// "transparent" in any case, or a colour as the host layer's colour text gives it.
+std::optional<BackgroundChoice> ParseBackground(std::string_view text);
 // A length in seconds: a decimal number above 0, nothing else in the text.
 std::optional<double> ParseSeconds(std::string_view text);
 // A frame rate as the host layer reads rates (30, 29.97, 30000/1001), its terms within 32 bits as

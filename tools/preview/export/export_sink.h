@@ -12,7 +12,8 @@
 namespace vek::preview {
 
 // One rendered frame, 0x00RRGGBB row-major at the size the sink was made for (the top byte of a
-// pixel is ignored), with the frame before it (empty for the first frame).
+// pixel is ignored; over a transparent background, ARGB words instead), with the frame before it
+// (empty for the first frame).
 struct FrameView {
   std::int64_t index = 0;
   std::span<const std::uint32_t> pixels;

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "host/background_alpha.h"
 #include "host/color_text.h"
 #include "host/pixel.h"
 #include "plugin/color.h"
@@ -148,10 +149,33 @@ PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std
           static_cast<std::int32_t>(bottom - top)};
 }
 
+PixelRect OpaqueRect(std::span<const std::uint32_t> pixels, FrameSize size) {
+  const auto width = static_cast<std::size_t>(size.width);
+  const auto height = static_cast<std::size_t>(size.height);
+  std::size_t left = width, right = 0, top = height, bottom = 0;
+  for (std::size_t row = 0; row < height; ++row) {
+    const std::uint32_t* line = pixels.data() + row * width;
+    for (std::size_t column = 0; column < width; ++column) {
+      if (host::AlphaOfArgb(line[column]) != host::kTransparentAlpha) {
+        left = std::min(left, column);
+        right = std::max(right, column + 1);
+        top = std::min(top, row);
+        bottom = row + 1;
+      }
+    }
+  }
+  if (top == height) {
+    return {};
+  }
+  return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+          static_cast<std::int32_t>(bottom - top)};
+}
+
 void GifWriter::MapDeleter::operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 
-GifWriter::GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std::span<const std::uint32_t> colors)
-    : file_(file), size_(size), fps_(fps) {
+GifWriter::GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std::span<const std::uint32_t> colors,
+                     bool transparentBackground)
+    : file_(file), size_(size), fps_(fps), transparentBackground_(transparentBackground) {
   palette_.push_back(host::RgbOf(colors.back()));
   for (const std::uint32_t color : colors.first(colors.size() - 1)) {
     palette_.push_back(host::RgbOf(color));
@@ -159,9 +183,13 @@ GifWriter::GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std:
   if (palette_.size() > kMaxPaletteSize) {
     throw ExitError(kExitFailure, "the GIF palette cannot hold " + std::to_string(palette_.size()) + " colours");
   }
-  transparent_ = palette_.size() < kMaxPaletteSize ? static_cast<int>(palette_.size()) : -1;
+  if (transparentBackground_) {
+    transparent_ = 0;  // the background's entry
+  } else {
+    transparent_ = palette_.size() < kMaxPaletteSize ? static_cast<int>(palette_.size()) : -1;
+  }
   // giflib takes palettes of a power of two, at least 2; the spare entries repeat the background.
-  const std::size_t entries = palette_.size() + (transparent_ >= 0 ? 1 : 0);
+  const std::size_t entries = palette_.size() + (transparent_ >= 0 && !transparentBackground_ ? 1 : 0);
   int paletteSize = 2;
   while (static_cast<std::size_t>(paletteSize) < entries) {
     paletteSize *= 2;
@@ -191,8 +219,8 @@ GifWriter::GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std:
 
 GifWriter::~GifWriter() = default;
 
-std::uint8_t GifWriter::IndexOf(std::uint32_t color) const {
-  const auto found = std::find(palette_.begin(), palette_.end(), color);
+std::uint8_t GifWriter::IndexOf(std::uint32_t color, std::size_t first) const {
+  const auto found = std::find(palette_.begin() + static_cast<std::ptrdiff_t>(first), palette_.end(), color);
   if (found == palette_.end()) {
     throw ExitError(kExitFailure,
                     "a frame holds " + host::ColorText(Color::FromRgb(color)) + ", which the GIF palette lacks");
@@ -200,22 +228,35 @@ std::uint8_t GifWriter::IndexOf(std::uint32_t color) const {
   return static_cast<std::uint8_t>(found - palette_.begin());
 }
 
+std::uint8_t GifWriter::IndexOfPixel(std::uint32_t pixel) const {
+  if (!transparentBackground_) {
+    return IndexOf(host::RgbOf(pixel));
+  }
+  if (host::AlphaOfArgb(pixel) == host::kTransparentAlpha) {
+    return static_cast<std::uint8_t>(transparent_);
+  }
+  // The colour may be the background entry's black: its own entry comes after it.
+  return IndexOf(host::RgbOf(pixel), 1);
+}
+
 void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const {
   const bool whole = frame.previous.empty();
-  PixelRect rect =
-      whole ? PixelRect{0, 0, size_.width, size_.height} : ChangedRect(frame.pixels, frame.previous, size_);
+  PixelRect rect = transparentBackground_ ? OpaqueRect(frame.pixels, size_)
+                   : whole                ? PixelRect{0, 0, size_.width, size_.height}
+                                          : ChangedRect(frame.pixels, frame.previous, size_);
   if (rect.width == 0) {
-    rect = {0, 0, 1, 1};  // nothing changed: one unchanged pixel still carries the frame's delay
+    rect = {0, 0, 1, 1};  // nothing changed (or drawn): one such pixel still carries the frame's delay
   }
-  const bool seeThrough = !whole && transparent_ >= 0;
+  // Unchanged pixels see through to the frame before, or the background to what lies below.
+  const bool seeThrough = !transparentBackground_ && !whole && transparent_ >= 0;
 
   MemoryGif gif(bytes, size_, map_.get());
   gif.Mark();
   GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DisposalMode = transparentBackground_ ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = GifDelayAfter(frame.index, fps_);
-  control.TransparentColor = seeThrough ? transparent_ : NO_TRANSPARENT_COLOR;
+  control.TransparentColor = seeThrough || transparentBackground_ ? transparent_ : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const auto length = EGifGCBToExtension(&control, extension);
   gif.Check(EGifPutExtension(gif.Handle(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
@@ -224,19 +265,20 @@ void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
   const auto width = static_cast<std::size_t>(size_.width);
   std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width));
   // Most pixels are background, and the rest come in runs: the last colour's index without a search.
+  // (The background's entry is also the word of a transparent pixel, 0.)
   std::uint32_t lastColor = palette_.front();
   GifPixelType lastIndex = 0;
   for (std::int32_t y = rect.top; y < rect.top + rect.height; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(rect.left);
     for (std::size_t x = 0; x < line.size(); ++x) {
-      const std::uint32_t color = host::RgbOf(frame.pixels[start + x]);
+      const std::uint32_t color = ShownPart(frame.pixels[start + x], Alpha());
       if (seeThrough && color == host::RgbOf(frame.previous[start + x])) {
         line[x] = static_cast<GifPixelType>(transparent_);
         continue;
       }
       if (color != lastColor) {
         lastColor = color;
-        lastIndex = IndexOf(color);
+        lastIndex = IndexOfPixel(color);
       }
       line[x] = lastIndex;
     }

@@ -9,6 +9,11 @@
 // changed, drawn over the frame before (which stays in place: no disposal), with the pixels that
 // did not change inside it transparent. Each frame is encoded on its own, so that frames can
 // encode on several threads at once.
+//
+// Over a transparent background the frames are ARGB words, opaque or transparent, and the
+// background's entry is the transparent one: each frame carries the rectangle around its drawn
+// pixels, with the background inside it transparent, and is cleared away before the next one
+// (disposal to the background), so that what lies below shows wherever the fractal is not.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,7 @@
 
 #include "host/frame_rate.h"
 #include "tools/preview/base/frame_size.h"
+#include "tools/preview/base/pixel.h"
 #include "tools/preview/export/export_sink.h"
 #include "tools/preview/output/output_file.h"
 
@@ -46,12 +52,16 @@ struct PixelRect {
 // The smallest rectangle holding every pixel whose colour (the top byte ignored) differs
 // between two frames of `size`.
 PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std::uint32_t> previous, FrameSize size);
+// The smallest rectangle holding every pixel of an ARGB frame of `size` that is not transparent.
+PixelRect OpaqueRect(std::span<const std::uint32_t> pixels, FrameSize size);
 
 class GifWriter final : public ExportSink {
  public:
   // Into `file`, which the run puts in place. `colors` are every colour a frame can hold, the
-  // background last (ReachableColors).
-  GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std::span<const std::uint32_t> colors);
+  // background last (ReachableColors, or ReachableTransparentWords over a transparent
+  // background).
+  GifWriter(OutputFile& file, FrameSize size, host::FrameRate fps, std::span<const std::uint32_t> colors,
+            bool transparentBackground);
   ~GifWriter() override;
 
   // The frame's control block (delay, disposal, transparency) and its image.
@@ -64,14 +74,20 @@ class GifWriter final : public ExportSink {
     void operator()(ColorMapObject* map) const;
   };
 
-  std::uint8_t IndexOf(std::uint32_t color) const;
+  // The palette index of a colour, searched from entry `first`.
+  std::uint8_t IndexOf(std::uint32_t color, std::size_t first = 0) const;
+  // The palette index of a frame's pixel: over a transparent background, the background's entry
+  // for a transparent pixel and the colour's (after that entry) for an opaque one.
+  std::uint8_t IndexOfPixel(std::uint32_t pixel) const;
+  FrameAlpha Alpha() const { return transparentBackground_ ? FrameAlpha::kTopByte : FrameAlpha::kNone; }
   void Put(std::span<const std::uint8_t> bytes);
 
   OutputFile& file_;
   FrameSize size_;
   host::FrameRate fps_;
   std::vector<std::uint32_t> palette_;  // the background first, then the colour and its shades
-  int transparent_;                     // the palette index of unchanged pixels, or -1 when full
+  bool transparentBackground_;
+  int transparent_;  // the palette index of unchanged pixels (or of the background), or -1 when full
   std::unique_ptr<ColorMapObject, MapDeleter> map_;
 };
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "host/background_alpha.h"
 #include "plugin/color.h"
 #include "tools/preview/base/errors.h"
 #include "tools/preview/base/exit_status.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxPaletteColors = 256;
 constexpr int kRgbChannels = 3;
+constexpr int kRgbaChannels = 4;
 constexpr std::size_t kBitsPerByte = 8;
 constexpr int kTrueColorDepth = 8;
 
@@ -27,7 +29,7 @@ class Palette {
  public:
   // False when the colour does not fit any more.
   bool Add(std::uint32_t color) {
-    if (color == lastColor_) {
+    if (!colors_.empty() && color == lastColor_) {
       return true;
     }
     std::int32_t index = Find(color);
@@ -71,16 +73,15 @@ class Palette {
   static constexpr std::size_t kSlotBits = 9;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::uint32_t kHashFactor = 0x9E3779B1;  // spreads nearby colours over the slots
-  static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;     // no masked colour is this
 
   struct Slot {
-    std::uint32_t color = kNoColor;
-    std::int32_t index = -1;
+    std::uint32_t color = 0;
+    std::int32_t index = -1;  // -1: a free slot
   };
 
   std::size_t SlotOf(std::uint32_t color) const {
     std::size_t slot = (color * kHashFactor) >> (32 - kSlotBits);
-    while (slots_[slot].color != kNoColor && slots_[slot].color != color) {
+    while (slots_[slot].index >= 0 && slots_[slot].color != color) {
       slot = (slot + 1) % kSlots;
     }
     return slot;
@@ -90,7 +91,7 @@ class Palette {
 
   std::array<Slot, kSlots> slots_{};
   std::vector<std::uint32_t> colors_;
-  std::uint32_t lastColor_ = kNoColor;
+  std::uint32_t lastColor_ = 0;  // meaningful once a colour is added
   std::uint8_t lastIndex_ = 0;
 };
 
@@ -121,12 +122,13 @@ extern "C" void AppendPngBytes(png_structp png, png_bytep data, png_size_t lengt
 extern "C" void FlushNothing(png_structp /*png*/) {}
 
 // False when the frame holds more colours than a palette does.
-bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
+bool CollectColors(std::span<const std::uint32_t> pixels, FrameAlpha alpha, Palette& palette) {
   std::size_t i = 0;
   while (i < pixels.size()) {
-    if (i + kRunLength <= pixels.size() && IsRunOf(pixels.data() + i, palette.LastColor())) {
+    if (!palette.Colors().empty() && i + kRunLength <= pixels.size() &&
+        IsRunOf(pixels.data() + i, palette.LastColor(), alpha)) {
       i += kRunLength;
-    } else if (!palette.Add(host::RgbOf(pixels[i++]))) {
+    } else if (!palette.Add(ShownPart(pixels[i++], alpha))) {
       return false;
     }
   }
@@ -134,14 +136,15 @@ bool CollectColors(std::span<const std::uint32_t> pixels, Palette& palette) {
 }
 
 // The palette index of every pixel of a row.
-void IndexRow(const std::uint32_t* pixels, std::size_t width, Palette& palette, std::uint8_t* indices) {
+void IndexRow(const std::uint32_t* pixels, std::size_t width, FrameAlpha alpha, Palette& palette,
+              std::uint8_t* indices) {
   std::size_t x = 0;
   while (x < width) {
-    if (x + kRunLength <= width && IsRunOf(pixels + x, palette.LastColor())) {
+    if (x + kRunLength <= width && IsRunOf(pixels + x, palette.LastColor(), alpha)) {
       std::memset(indices + x, palette.LastIndex(), kRunLength);
       x += kRunLength;
     } else {
-      indices[x] = palette.IndexOf(host::RgbOf(pixels[x]));
+      indices[x] = palette.IndexOf(ShownPart(pixels[x], alpha));
       ++x;
     }
   }
@@ -196,16 +199,28 @@ void RgbRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
   }
 }
 
+void RgbaRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
+  for (std::size_t column = 0; column < width; ++column) {
+    const Color color = Color::FromRgb(pixels[column]);
+    row[column * kRgbaChannels] = color.Red();
+    row[column * kRgbaChannels + 1] = color.Green();
+    row[column * kRgbaChannels + 2] = color.Blue();
+    row[column * kRgbaChannels + 3] = host::AlphaOfArgb(pixels[column]);
+  }
+}
+
+int TrueColorType(FrameAlpha alpha) { return alpha == FrameAlpha::kTopByte ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB; }
+
 // The whole file through libpng; false when libpng failed (the session says why). Only plain
 // data lives in this frame, as libpng returns here by longjmp.
-bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, std::int32_t level,
-                Palette* palette, std::uint8_t* indices, png_bytep row) {
+bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, FrameAlpha alpha,
+                std::int32_t level, Palette* palette, std::uint8_t* indices, png_bytep row) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return false;
   }
   const int depth = palette != nullptr ? palette->Depth() : kTrueColorDepth;
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
-               palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               palette != nullptr ? PNG_COLOR_TYPE_PALETTE : TrueColorType(alpha), PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette != nullptr) {
     std::array<png_color, kMaxPaletteColors> entries{};
@@ -215,6 +230,14 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
       entries[i] = {color.Red(), color.Green(), color.Blue()};
     }
     png_set_PLTE(png, info, entries.data(), static_cast<int>(colors.size()));
+    if (alpha == FrameAlpha::kTopByte) {
+      // The alpha of each entry: a PNG palette's transparency chunk.
+      std::array<png_byte, kMaxPaletteColors> alphas{};
+      for (std::size_t i = 0; i < colors.size(); ++i) {
+        alphas[i] = host::AlphaOfArgb(colors[i]);
+      }
+      png_set_tRNS(png, info, alphas.data(), static_cast<int>(colors.size()), nullptr);
+    }
     // Every index comes from the palette: libpng need not check each row again.
     png_set_check_for_invalid_index(png, 0);
   }
@@ -225,8 +248,10 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
   const auto width = static_cast<std::size_t>(size.width);
   for (std::size_t y = 0; y < static_cast<std::size_t>(size.height); ++y) {
     if (palette != nullptr) {
-      IndexRow(pixels + y * width, width, *palette, indices);
+      IndexRow(pixels + y * width, width, alpha, *palette, indices);
       PackRow(indices, width, depth, row);
+    } else if (alpha == FrameAlpha::kTopByte) {
+      RgbaRow(pixels + y * width, width, row);
     } else {
       RgbRow(pixels + y * width, width, row);
     }
@@ -239,12 +264,13 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
 }  // namespace
 
 void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
-               std::vector<std::uint8_t>& bytes) {
+               std::vector<std::uint8_t>& bytes, FrameAlpha alpha) {
   Palette palette;
-  const bool fits = CollectColors(pixels, palette);
+  const bool fits = CollectColors(pixels, alpha, palette);
   const auto width = static_cast<std::size_t>(size.width);
   std::vector<std::uint8_t> indices(fits ? width : 0);
-  std::vector<png_byte> row(fits ? width : width * kRgbChannels);
+  const int channels = alpha == FrameAlpha::kTopByte ? kRgbaChannels : kRgbChannels;
+  std::vector<png_byte> row(fits ? width : width * static_cast<std::size_t>(channels));
   bytes.clear();
   PngSession session{&bytes, {}, false};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, &OnPngError, &OnPngWarning);
@@ -255,7 +281,7 @@ void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32
   }
   png_set_write_fn(png, &session, &AppendPngBytes, &FlushNothing);
   const bool written =
-      WriteImage(png, info, size, pixels.data(), level, fits ? &palette : nullptr, indices.data(), row.data());
+      WriteImage(png, info, size, pixels.data(), alpha, level, fits ? &palette : nullptr, indices.data(), row.data());
   png_destroy_write_struct(&png, &info);
   if (session.outOfMemory) {
     throw std::bad_alloc();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/preview/base/frame_size.h"
+#include "tools/preview/base/pixel.h"
 #include "tools/preview/export/export_sink.h"
 #include "tools/preview/output/staged_frames.h"
 
@@ -18,9 +19,13 @@ void WritePng(const std::filesystem::path& path, bool force, std::span<const std
 
 class PngSequenceWriter final : public ExportSink {
  public:
-  // Frames are compressed at zlib level `level`.
-  PngSequenceWriter(StagedFrameFolder& frames, FrameSize size, std::int32_t level)
-      : frames_(frames), size_(size), level_(level) {}
+  // Frames are compressed at zlib level `level`; over a transparent background they are ARGB
+  // words and the files carry their alpha.
+  PngSequenceWriter(StagedFrameFolder& frames, FrameSize size, std::int32_t level, bool transparentBackground)
+      : frames_(frames),
+        size_(size),
+        level_(level),
+        alpha_(transparentBackground ? FrameAlpha::kTopByte : FrameAlpha::kNone) {}
 
   void Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const override;
   void Write(std::span<const std::uint8_t> bytes) override;
@@ -30,6 +35,7 @@ class PngSequenceWriter final : public ExportSink {
   StagedFrameFolder& frames_;
   FrameSize size_;
   std::int32_t level_;
+  FrameAlpha alpha_;
   std::int64_t framesWritten_ = 0;
 };
 

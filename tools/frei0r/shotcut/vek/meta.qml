@@ -1,5 +1,7 @@
 // Shotcut's entry for the vek frei0r filter: Filters > + > Video > "Fractal (vek)". On a Color clip
-// (Open Other > Color) it is the fractal on that colour, as Shotcut's own generator filters are used.
+// (Open Other > Color) it is the fractal on that colour, as Shotcut's own generator filters are used;
+// the filter keeps the clip's alpha, so on a transparent Color clip (alpha 0) the tracks below show
+// wherever the fractal, drawn opaque, is not.
 import QtQuick 2.0
 import org.shotcut.qml 1.0
 
