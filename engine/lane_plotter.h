@@ -15,9 +15,6 @@
 // level holds a full one: at the start of a pass and at its end.
 #pragma once
 
-#include "engine/q12_lanes.h"
-
-#if defined(VEK_HAS_Q12_LANES)
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +23,7 @@
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
+#include "engine/q12_lanes.h"
 #include "engine/store_sinks.h"
 
 namespace vek::lanes {
@@ -66,6 +64,11 @@ struct LaneJob {
   std::int32_t budget;
 };
 
+}  // namespace vek::lanes
+
+#if defined(VEK_HAS_Q12_LANES)
+namespace vek::lanes {
+
 template <class Isa>
 class LanePlotter {
  public:
@@ -86,14 +89,14 @@ class LanePlotter {
  private:
   // The words of one transform in every slot, as (x, y) pairs.
   struct Words {
-    Vector origin;            // (originXq, originYq)
-    Vector secondShift;       // (originXq, -originYq): p takes u - originXq, w takes v + originYq
-    SplitFactor<Isa> scale1;  // (scale1q, scale1q)
-    SplitFactor<Isa> scale2;  // (scale2q, -scale2q): w is the negated quotient
-    Vector rotateX1;          // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
-    Vector rotateX2;          // (cos2, -sin2)
-    Vector rotateY1;          // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
-    Vector rotateY2;          // (sin2, cos2)
+    Vector origin;                 // (originXq, originYq)
+    Vector secondShift;            // (originXq, -originYq): p takes u - originXq, w takes v + originYq
+    Q12Factor<Isa, false> scale1;  // (scale1q, scale1q)
+    Q12Factor<Isa, true> scale2;   // (scale2q, -scale2q): w is the negated quotient
+    Vector rotateX1;               // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
+    Vector rotateX2;               // (cos2, -sin2)
+    Vector rotateY1;               // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
+    Vector rotateY2;               // (sin2, cos2)
   };
 
   // The pixel mapping of the frame. With (qx, qy) = (trunc(x halfX / 32768), trunc(y halfY / 32768)),
@@ -129,8 +132,8 @@ class LanePlotter {
     Words words;
     words.origin = SplatPoint<Isa>(r.originXq, r.originYq);
     words.secondShift = SplatPoint<Isa>(r.originXq, Wrap16(-r.originYq));
-    words.scale1 = SplitFactors<Isa>(r.scale1q, r.scale1q);
-    words.scale2 = SplitFactors<Isa>(r.scale2q, -static_cast<std::int32_t>(r.scale2q));  // 32768 for -32768
+    words.scale1 = MakeQ12Factor<Isa, false>(r.scale1q);
+    words.scale2 = MakeQ12Factor<Isa, true>(r.scale2q);
     words.rotateX1 = SplatPoint<Isa>(r.cos1, Wrap16(-r.sin1));
     words.rotateX2 = SplatPoint<Isa>(r.cos2, Wrap16(-r.sin2));
     words.rotateY1 = SplatPoint<Isa>(r.sin1, r.cos1);

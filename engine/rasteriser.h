@@ -148,7 +148,7 @@ void ForEachStartPoint(const FractalState& state, Visit&& visit) {
 template <typename Sink>
 bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const std::uint32_t* points,
                              [[maybe_unused]] std::size_t pointCount) const {
-#if defined(VEK_HAS_Q12_LANES)
+#if defined(VEK_HAS_LANE_ENTRIES)
   const LaneIsa isa = ChosenLaneIsa();
   if (isa == LaneIsa::kScalar || !IsDrawableFrame(drawState->width, drawState->height) ||
       !lanes::LanesTakePass(*drawState, *depthBudget, halfX, halfY)) {
@@ -157,9 +157,14 @@ bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const
   const lanes::LaneJob job{drawState, halfX, halfY, points, pointCount, *depthBudget};
   if constexpr (std::is_same_v<Sink, FrameSink> || std::is_same_v<Sink, BoundedFrameSink>) {
     lanes::PlotWithChosenLanes(job, sink);
-  } else if (isa == LaneIsa::kSse2) {
-    lanes::LanePlotter<lanes::Batch<lanes::Sse2>>::Plot(job, sink);
   } else {
+#if defined(__SSE2__)
+    // SSE2's lanes here, with the sink's Store inlined.
+    if (isa == LaneIsa::kSse2) {
+      lanes::LanePlotter<lanes::Batch<lanes::Sse2>>::Plot(job, sink);
+      return true;
+    }
+#endif
     StoreCallback callback{[](void* context, std::size_t index) { static_cast<Sink*>(context)->Store(index); }, &sink};
     lanes::PlotWithChosenLanes(job, callback);
   }

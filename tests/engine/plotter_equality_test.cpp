@@ -5,6 +5,7 @@
 // arbitrary words, points and budgets, and for steps across the 16-bit wrap.
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ class EveryLaneIsa : public ::testing::Test {
 
   static std::vector<LaneIsa> Runnable() {
     std::vector<LaneIsa> runnable;
-    for (const LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
+    for (const LaneIsa isa :
+         {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kWasmSimd128, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
       LimitLaneIsa(isa);
       if (ChosenLaneIsa() == isa) runnable.push_back(isa);
     }
@@ -39,6 +41,20 @@ class EveryLaneIsa : public ::testing::Test {
     return runnable;
   }
 };
+
+// The tests below hold every runnable instruction set against the reference; a build with lanes
+// must run them beside the scalar plotter, or the tests would hold the scalar plotter alone.
+TEST_F(EveryLaneIsa, BuildsWithLanesRunThemBesideTheScalarPlotter) {
+  const std::vector<LaneIsa> isas = Runnable();
+  std::string names;
+  for (const LaneIsa isa : isas) names += std::string(" ") + LaneIsaName(isa);
+  std::cout << "instruction sets:" << names << "\n";
+  ASSERT_FALSE(isas.empty());
+  EXPECT_EQ(isas.front(), LaneIsa::kScalar) << names;
+#if defined(VEK_HAS_LANE_ENTRIES)
+  EXPECT_GE(isas.size(), 2u) << names;
+#endif
+}
 
 std::vector<std::size_t> Sorted(std::vector<std::size_t> stores) {
   std::sort(stores.begin(), stores.end());
@@ -109,8 +125,9 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
     FractalState state{};
     FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)],
               random);
+    // In 64 bits: 65536 x 65536 wraps to 0 in a 32-bit size_t (the page's module).
     const bool compareFrames =
-        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) <= kMostComparedPixels;
+        static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= kMostComparedPixels;
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame == kFrames - 1) {
         state.speed = 19;

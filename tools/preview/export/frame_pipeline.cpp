@@ -5,8 +5,13 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "tools/preview/base/errors.h"
+#include "tools/preview/base/exit_status.h"
 
 namespace vek::preview {
 namespace {
@@ -36,21 +41,18 @@ class Pipeline {
     for (Slot& slot : ring_) {
       slot.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
     }
-    for (std::int32_t i = 0; i < workers; ++i) {
-      threads_.emplace_back([this] { Work(); });
+    try {
+      for (std::int32_t i = 0; i < workers; ++i) {
+        threads_.emplace_back([this] { Work(); });
+      }
+    } catch (const std::system_error& error) {
+      Stop();  // the threads made so far, which would end the process if left running
+      throw ExitError(kExitFailure, "cannot start " + std::to_string(workers) + " encoding threads (" +
+                                        error.code().message() + "); give fewer with --threads, or more room");
     }
   }
 
-  ~Pipeline() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    workReady_.notify_all();
-    for (std::thread& thread : threads_) {
-      thread.join();
-    }
-  }
+  ~Pipeline() { Stop(); }
 
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -88,6 +90,18 @@ class Pipeline {
 
  private:
   Slot& SlotOf(std::int64_t frame) { return ring_[static_cast<std::size_t>(frame) % ring_.size()]; }
+
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
 
   // Waits until `ready` holds (false: a frame failed instead).
   template <typename Ready>

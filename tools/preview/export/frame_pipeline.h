@@ -47,7 +47,8 @@ using PipelineProgress = std::function<void(std::int64_t)>;
 
 // Renders `frames` frames of `size` with `render` and hands them to `sink` with `workers`
 // encoding threads; the output is the same for any number of workers. Rethrows the first failure,
-// in frame order, of encoding or writing. Does not call sink.Finish. A signal ends the run from
+// in frame order, of encoding or writing; throws ExitError (failure) when the system refuses the
+// threads, after stopping those it gave. Does not call sink.Finish. A signal ends the run from
 // its handler, so nothing here waits for one.
 StageSeconds RunFramePipeline(FrameSize size, const RenderNextFrame& render, ExportSink& sink, std::int64_t frames,
                               std::int32_t workers, const PipelineProgress& progress);
