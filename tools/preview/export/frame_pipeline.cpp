@@ -196,7 +196,8 @@ class Pipeline {
 
 std::size_t RingFrames(std::size_t frameBytes, std::int32_t workers) {
   const std::size_t wanted = static_cast<std::size_t>(workers) + kFramesBesideEncoding;
-  const std::size_t affordable = kRingBudgetBytes / std::max<std::size_t>(frameBytes, 1);
+  std::size_t affordable = kRingBudgetBytes / std::max<std::size_t>(frameBytes, 1);
+  if (frameBytes <= kLargestParallelFrameBytes) affordable = std::max(affordable, kMinLargeRingFrames);
   return std::max(kMinRingFrames, std::min(wanted, affordable));
 }
 

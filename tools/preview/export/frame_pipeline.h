@@ -16,11 +16,14 @@
 
 namespace vek::preview {
 
-// At most this much memory goes to frame buffers, unless two frames are larger: the ring always
-// holds a frame and the one before it (with only these two, frames render and encode in turn).
-// The budget holds four frames of 7680 x 4320 (about 531 MB), so that frames up to that size
-// render while two others encode.
-inline constexpr std::size_t kRingBudgetBytes = std::size_t{4} * 7680 * 4320 * sizeof(std::uint32_t);
+// At most this much memory goes to frame buffers, unless frames are larger: frames up to
+// 7680 x 4320 always get kMinLargeRingFrames buffers (about 531 MB at that size), so that they
+// render while two others encode; larger ones get two, a frame and the one before it (with only
+// these two, frames render and encode in turn). More buffers than the budget would not speed
+// smaller frames up: the writer keeps pace, and the encoded frames stay in the caches.
+inline constexpr std::size_t kRingBudgetBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kLargestParallelFrameBytes = std::size_t{7680} * 4320 * sizeof(std::uint32_t);
+inline constexpr std::size_t kMinLargeRingFrames = 4;
 inline constexpr std::size_t kMinRingFrames = 2;
 
 // Buffers in the ring: enough to keep every worker busy while one frame renders and one is kept
