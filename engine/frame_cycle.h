@@ -18,6 +18,14 @@ inline void RunFrame(FractalState& state, DrawPass& pass, std::uint32_t* frame, 
   AdvanceTimeline(state, random);
 }
 
+// The same, and the rectangle of the pixels it stored.
+inline PixelBounds RunBoundedFrame(FractalState& state, DrawPass& pass, std::uint32_t* frame, RandomSource& random) {
+  InterpolateDrawnSet(state);
+  const PixelBounds drawn = pass.DrawBoundedFrame(state, frame);
+  AdvanceTimeline(state, random);
+  return drawn;
+}
+
 // Into any sink with Store(index), for tests and benchmarks that count or record the stores.
 template <typename Sink>
 void RunFrameInto(FractalState& state, DrawPass& pass, Sink& sink, RandomSource& random) {

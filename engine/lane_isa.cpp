@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "engine/q12_lanes.h"
-
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #define VEK_X86 1
@@ -52,18 +50,22 @@ CpuVectors Cpu() {
 }
 #endif  // VEK_X86
 
-LaneIsa BestLaneIsa() {
+// The widest lanes of this build and CPU within `limit`: walked down, as the builds' sets are no
+// chain (WebAssembly's lanes sit beside SSE2's, in builds of their own).
+LaneIsa BestLaneIsaWithin([[maybe_unused]] LaneIsa limit) {
 #if defined(VEK_HAS_AVX512_LANES)
-  if (Cpu().avx512) return LaneIsa::kAvx512;
+  if (limit >= LaneIsa::kAvx512 && Cpu().avx512) return LaneIsa::kAvx512;
 #endif
 #if defined(VEK_HAS_AVX2_LANES)
-  if (Cpu().avx2) return LaneIsa::kAvx2;
+  if (limit >= LaneIsa::kAvx2 && Cpu().avx2) return LaneIsa::kAvx2;
 #endif
-#if defined(VEK_HAS_Q12_LANES)
-  return LaneIsa::kSse2;
-#else
+#if defined(VEK_HAS_WASM_SIMD_LANES)
+  if (limit >= LaneIsa::kWasmSimd128) return LaneIsa::kWasmSimd128;
+#endif
+#if defined(__SSE2__)
+  if (limit >= LaneIsa::kSse2) return LaneIsa::kSse2;
+#endif
   return LaneIsa::kScalar;
-#endif
 }
 
 }  // namespace
@@ -74,6 +76,8 @@ const char* LaneIsaName(LaneIsa isa) {
       return "scalar";
     case LaneIsa::kSse2:
       return "SSE2";
+    case LaneIsa::kWasmSimd128:
+      return "wasm SIMD128";
     case LaneIsa::kAvx2:
       return "AVX2";
     case LaneIsa::kAvx512:
@@ -82,11 +86,7 @@ const char* LaneIsaName(LaneIsa isa) {
   return "?";
 }
 
-LaneIsa ChosenLaneIsa() {
-  const LaneIsa best = BestLaneIsa();
-  const LaneIsa limit = laneIsaLimit.load(std::memory_order_relaxed);
-  return best < limit ? best : limit;
-}
+LaneIsa ChosenLaneIsa() { return BestLaneIsaWithin(laneIsaLimit.load(std::memory_order_relaxed)); }
 
 void LimitLaneIsa(LaneIsa widest) { laneIsaLimit.store(widest, std::memory_order_relaxed); }
 

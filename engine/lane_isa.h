@@ -6,12 +6,14 @@
 
 namespace vek {
 
-// From narrowest to widest. kScalar is the plain C++ plotter of builds without SSE2.
-enum class LaneIsa : std::uint8_t { kScalar, kSse2, kAvx2, kAvx512 };
+// From narrowest to widest. kScalar is the plain C++ plotter of builds without lanes;
+// kWasmSimd128 is WebAssembly's 128-bit SIMD, the lanes of the page's module.
+enum class LaneIsa : std::uint8_t { kScalar, kSse2, kWasmSimd128, kAvx2, kAvx512 };
 
 const char* LaneIsaName(LaneIsa isa);
 
-// The widest lanes that this build has and this CPU runs, no wider than the limit.
+// The widest lanes that this build has and this CPU runs, no wider than the limit (a build has
+// SSE2 or WebAssembly's lanes, never both).
 LaneIsa ChosenLaneIsa();
 
 // Passes from now on use lanes no wider than `widest` (process-wide; for the tests and benchmarks

@@ -15,16 +15,15 @@
 // level holds a full one: at the start of a pass and at its end.
 #pragma once
 
-#include "engine/q12_lanes.h"
-
-#if defined(VEK_HAS_Q12_LANES)
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "engine/fixed_point.h"
 #include "engine/fractal_state.h"
+#include "engine/q12_lanes.h"
 #include "engine/store_sinks.h"
 
 namespace vek::lanes {
@@ -65,6 +64,11 @@ struct LaneJob {
   std::int32_t budget;
 };
 
+}  // namespace vek::lanes
+
+#if defined(VEK_HAS_Q12_LANES)
+namespace vek::lanes {
+
 template <class Isa>
 class LanePlotter {
  public:
@@ -79,19 +83,20 @@ class LanePlotter {
       plotter.stacks_[0][plotter.sizes_[0]++] = job.points[i];
     }
     plotter.Run(sink);
+    if constexpr (std::is_same_v<Sink, BoundedFrameSink>) plotter.AddImageBox(sink.images);
   }
 
  private:
   // The words of one transform in every slot, as (x, y) pairs.
   struct Words {
-    Vector origin;            // (originXq, originYq)
-    Vector secondShift;       // (originXq, -originYq): p takes u - originXq, w takes v + originYq
-    SplitFactor<Isa> scale1;  // (scale1q, scale1q)
-    SplitFactor<Isa> scale2;  // (scale2q, -scale2q): w is the negated quotient
-    Vector rotateX1;          // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
-    Vector rotateX2;          // (cos2, -sin2)
-    Vector rotateY1;          // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
-    Vector rotateY2;          // (sin2, cos2)
+    Vector origin;                 // (originXq, originYq)
+    Vector secondShift;            // (originXq, -originYq): p takes u - originXq, w takes v + originYq
+    Q12Factor<Isa, false> scale1;  // (scale1q, scale1q)
+    Q12Factor<Isa, true> scale2;   // (scale2q, -scale2q): w is the negated quotient
+    Vector rotateX1;               // (cos1, -sin1): Sx = cos1 u - sin1 v + cos2 p - sin2 w
+    Vector rotateX2;               // (cos2, -sin2)
+    Vector rotateY1;               // (sin1, cos1):  Sy = sin1 u + cos1 v + sin2 p + cos2 w
+    Vector rotateY2;               // (sin2, cos2)
   };
 
   // The pixel mapping of the frame. With (qx, qy) = (trunc(x halfX / 32768), trunc(y halfY / 32768)),
@@ -116,7 +121,9 @@ class LanePlotter {
   explicit LanePlotter(const LaneJob& job)
       : count_(static_cast<std::size_t>(job.state->count)),
         lastLevel_(static_cast<std::size_t>(job.budget)),
-        room_(kStackCapacity - kBatch * count_) {
+        room_(kStackCapacity - kBatch * count_),
+        lowImages_(SplatPoint<Isa>(kHighest16, kHighest16)),
+        highImages_(SplatPoint<Isa>(kLowest16, kLowest16)) {
     for (std::size_t t = 0; t < count_; ++t) words_[t] = SplatWords(job.state->records[t]);
     frame_ = MakeFrameMapping(job.halfX, job.halfY, job.state->width);
   }
@@ -125,8 +132,8 @@ class LanePlotter {
     Words words;
     words.origin = SplatPoint<Isa>(r.originXq, r.originYq);
     words.secondShift = SplatPoint<Isa>(r.originXq, Wrap16(-r.originYq));
-    words.scale1 = SplitFactors<Isa>(r.scale1q, r.scale1q);
-    words.scale2 = SplitFactors<Isa>(r.scale2q, -static_cast<std::int32_t>(r.scale2q));  // 32768 for -32768
+    words.scale1 = MakeQ12Factor<Isa, false>(r.scale1q);
+    words.scale2 = MakeQ12Factor<Isa, true>(r.scale2q);
     words.rotateX1 = SplatPoint<Isa>(r.cos1, Wrap16(-r.sin1));
     words.rotateX2 = SplatPoint<Isa>(r.cos2, Wrap16(-r.sin2));
     words.rotateY1 = SplatPoint<Isa>(r.sin1, r.cos1);
@@ -142,6 +149,21 @@ class LanePlotter {
         static_cast<std::uint32_t>(halfX) + static_cast<std::uint32_t>(halfY) * static_cast<std::uint32_t>(width);
     return {Isa::Splat32(doubled(halfX) | (doubled(halfY) << 16)), SplatPoint<Isa>(1, Wrap16(-(width & kByteMask))),
             SplatPoint<Isa>(0, Wrap16(-(width >> kByte))), Isa::Splat32(centre)};
+  }
+
+  // The lowest and the highest x and y the slots saw, into `box`; nothing when no image was stored.
+  void AddImageBox(ImageBox& box) const {
+    alignas(alignof(Vector)) std::array<std::uint32_t, kBatch> low;
+    alignas(alignof(Vector)) std::array<std::uint32_t, kBatch> high;
+    Isa::Store(low.data(), lowImages_);
+    Isa::Store(high.data(), highImages_);
+    const auto x = [](std::uint32_t slot) { return static_cast<std::int16_t>(slot & 0xFFFF); };
+    const auto y = [](std::uint32_t slot) { return static_cast<std::int16_t>(slot >> 16); };
+    for (std::size_t k = 0; k < kBatch; ++k) {
+      if (x(low[k]) > x(high[k])) continue;  // this slot stored nothing
+      box.Add(x(low[k]), y(low[k]));
+      box.Add(x(high[k]), y(high[k]));
+    }
   }
 
   // Whether a batch's images fit onto the stack of `level`.
@@ -189,11 +211,16 @@ class LanePlotter {
   }
 
   // The pixels of the first `n` slots' images. Into a frame every slot is stored: the slots past
-  // `n` hold copies of slot 0's point, so they store its pixels once more, in the same colour.
+  // `n` hold copies of slot 0's point, so they store its pixels once more, in the same colour (and
+  // widen a frame's box of images by nothing).
   template <typename Sink>
-  [[gnu::always_inline]] void StorePixels(Sink& sink, Vector images, std::size_t n) const {
+  [[gnu::always_inline]] void StorePixels(Sink& sink, Vector images, std::size_t n) {
     const Vector index = PixelIndices(images);
-    if constexpr (std::is_same_v<Sink, FrameSink>) {
+    if constexpr (std::is_same_v<Sink, BoundedFrameSink>) {
+      lowImages_ = Isa::Min16(lowImages_, images);
+      highImages_ = Isa::Max16(highImages_, images);
+    }
+    if constexpr (std::is_same_v<Sink, FrameSink> || std::is_same_v<Sink, BoundedFrameSink>) {
       // The fields held apart from the pixels, which might alias them.
       std::uint32_t* const pixels = sink.pixels;
       const std::uint32_t color = sink.color;
@@ -258,6 +285,11 @@ class LanePlotter {
   std::size_t room_;       // the most entries a level may hold before a batch pushes onto it
   std::array<Words, kMaxTransforms> words_;
   FrameMapping frame_;
+  // Slot by slot, the lowest and the highest x and y of the images stored into a bounded frame.
+  static constexpr std::int16_t kHighest16 = std::numeric_limits<std::int16_t>::max();
+  static constexpr std::int16_t kLowest16 = std::numeric_limits<std::int16_t>::min();
+  Vector lowImages_;
+  Vector highImages_;
   std::array<std::size_t, kLevels> sizes_{};
   // Not cleared: no entry is read before it is pushed.
   std::array<std::array<std::uint32_t, kStackCapacity>, kLevels> stacks_;

@@ -7,6 +7,7 @@
 namespace vek::lanes {
 
 void PlotWithAvx2(const LaneJob& job, FrameSink& sink) { LanePlotter<Batch<Avx2>>::Plot(job, sink); }
+void PlotWithAvx2(const LaneJob& job, BoundedFrameSink& sink) { LanePlotter<Batch<Avx2>>::Plot(job, sink); }
 void PlotWithAvx2(const LaneJob& job, StoreCallback& sink) { LanePlotter<Batch<Avx2>>::Plot(job, sink); }
 
 }  // namespace vek::lanes

@@ -8,6 +8,7 @@
 namespace vek::lanes {
 
 void PlotWithAvx512(const LaneJob& job, FrameSink& sink) { LanePlotter<Batch<Avx512>>::Plot(job, sink); }
+void PlotWithAvx512(const LaneJob& job, BoundedFrameSink& sink) { LanePlotter<Batch<Avx512>>::Plot(job, sink); }
 void PlotWithAvx512(const LaneJob& job, StoreCallback& sink) { LanePlotter<Batch<Avx512>>::Plot(job, sink); }
 
 }  // namespace vek::lanes

@@ -4,7 +4,8 @@
 //
 // The instruction sets differ only in the width of a vector and in a few primitive operations;
 // `Sse2` is in every x86 build of the engine (32-bit Windows included), `Avx2` and `Avx512` only
-// in the translation units compiled for them.
+// in the translation units compiled for them, and `WasmSimd128` only in the page's module, in the
+// translation unit compiled with -msimd128.
 #pragma once
 
 #include <cstdint>
@@ -19,22 +20,30 @@ constexpr std::uint32_t PackPoint(std::int16_t x, std::int16_t y) {
 
 }  // namespace vek::lanes
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(__wasm_simd128__)
 #define VEK_HAS_Q12_LANES 1
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <type_traits>
 
 #include "engine/fixed_point.h"
 
 namespace vek::lanes {
 
+#if defined(__SSE2__)
 struct Sse2 {
   using Vector = __m128i;
   static constexpr int kSlots = 4;
+  static constexpr bool kHasHighProduct = true;
 
   static Vector Load(const std::uint32_t* slots) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots)); }
   static void Store(std::uint32_t* slots, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(slots), v); }
@@ -47,6 +56,8 @@ struct Sse2 {
   static Vector MulLow16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
   static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm_cmpgt_epi16(a, b); }
+  static Vector Min16(Vector a, Vector b) { return _mm_min_epi16(a, b); }
+  static Vector Max16(Vector a, Vector b) { return _mm_max_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm_add_epi32(a, b); }
   template <int n>
@@ -122,6 +133,96 @@ struct Sse2 {
   // -a where `negate` is all ones, a where it is zero.
   static Vector Negate16Where(Vector a, Vector negate) { return _mm_sub_epi16(_mm_xor_si128(a, negate), negate); }
 };
+#endif  // __SSE2__
+
+#if defined(__wasm_simd128__)
+// WebAssembly's 128-bit SIMD. It has no high product of 16-bit lanes (browsers build one from two
+// widening products, several instructions), but its product of pairs is one instruction: the
+// quotients by 4096 come from exact 32-bit products instead (kHasHighProduct false, PairFactor),
+// and it needs none of the split factors' operations (MulLow16, NegateWhereSignsDiffer16).
+struct WasmSimd128 {
+  using Vector = v128_t;
+  static constexpr int kSlots = 4;
+  static constexpr bool kHasHighProduct = false;
+
+  static Vector Load(const std::uint32_t* slots) { return wasm_v128_load(slots); }
+  static void Store(std::uint32_t* slots, Vector v) { wasm_v128_store(slots, v); }
+  static Vector Splat32(std::uint32_t value) { return wasm_u32x4_splat(value); }
+  static Vector Splat16(std::int16_t value) { return wasm_i16x8_splat(value); }
+  static Vector Or(Vector a, Vector b) { return wasm_v128_or(a, b); }
+  static Vector Add16(Vector a, Vector b) { return wasm_i16x8_add(a, b); }
+  static Vector Sub16(Vector a, Vector b) { return wasm_i16x8_sub(a, b); }
+  static Vector AddSaturate16(Vector a, Vector b) { return wasm_i16x8_add_sat(a, b); }
+  // The high halves of the widening products; each fits 16 bits, so the narrowing keeps it.
+  static Vector MulHighUnsigned16(Vector a, Vector b) {
+    constexpr int kHalf = 16;
+    return wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(wasm_u32x4_extmul_low_u16x8(a, b), kHalf),
+                                   wasm_u32x4_shr(wasm_u32x4_extmul_high_u16x8(a, b), kHalf));
+  }
+  static Vector Greater16(Vector a, Vector b) { return wasm_i16x8_gt(a, b); }
+  static Vector Min16(Vector a, Vector b) { return wasm_i16x8_min(a, b); }
+  static Vector Max16(Vector a, Vector b) { return wasm_i16x8_max(a, b); }
+  static Vector MulAddPairs(Vector a, Vector b) { return wasm_i32x4_dot_i16x8(a, b); }
+  static Vector Add32(Vector a, Vector b) { return wasm_i32x4_add(a, b); }
+  static Vector Negate32(Vector a) { return wasm_i32x4_neg(a); }
+  template <int n>
+  static Vector ShiftLeft32(Vector a) {
+    return wasm_i32x4_shl(a, n);
+  }
+  template <int n>
+  static Vector ShiftRight32(Vector a) {
+    return wasm_u32x4_shr(a, n);
+  }
+  template <int n>
+  static Vector ShiftRightSigned32(Vector a) {
+    return wasm_i32x4_shr(a, n);
+  }
+  // |a|, read as unsigned: -32768 gives 32768.
+  static Vector Abs16(Vector a) { return wasm_i16x8_abs(a); }
+  static Vector NegateWhereNegative16(Vector a, Vector b) { return Negate16Where(a, wasm_i16x8_shr(b, kSignShift)); }
+  // A shuffle by constant lanes, which browsers turn into one blend.
+  static Vector JoinHalves(Vector low, Vector high) { return wasm_i16x8_shuffle(low, high, 0, 9, 2, 11, 4, 13, 6, 15); }
+  static unsigned FullSlots(Vector a) {
+    return static_cast<unsigned>(wasm_i32x4_bitmask(wasm_i32x4_eq(a, wasm_i32x4_splat(-1))));
+  }
+  template <typename Visit>
+  [[gnu::always_inline]] static void ForEachSlot(Vector a, Visit&& visit) {
+    visit(wasm_u32x4_extract_lane(a, 0));
+    visit(wasm_u32x4_extract_lane(a, 1));
+    visit(wasm_u32x4_extract_lane(a, 2));
+    visit(wasm_u32x4_extract_lane(a, 3));
+  }
+  // One byte shuffle moves the kept slots to the front, and one store writes them.
+  [[gnu::always_inline]] static std::size_t StoreKept(std::uint32_t* at, Vector a, Vector keep, unsigned live) {
+    const unsigned slots = FullSlots(keep) & live;
+    Store(at, wasm_i8x16_swizzle(a, wasm_v128_load(kPackOrder[slots].data())));
+    return static_cast<std::size_t>(std::popcount(slots));
+  }
+
+ private:
+  static constexpr int kSignShift = 15;
+  static constexpr std::size_t kSlotBytes = 4;
+  using ByteOrder = std::array<std::uint8_t, kSlots * kSlotBytes>;
+  // Per set of slots, the bytes of the slots in order.
+  static constexpr std::array<ByteOrder, 1u << kSlots> kPackOrder = [] {
+    std::array<ByteOrder, 1u << kSlots> order{};
+    for (std::size_t slots = 0; slots < order.size(); ++slots) {
+      std::size_t packed = 0;
+      for (std::size_t k = 0; k < kSlots; ++k) {
+        if (((slots >> k) & 1) == 0) continue;
+        for (std::size_t b = 0; b < kSlotBytes; ++b) {
+          order[slots][packed * kSlotBytes + b] = static_cast<std::uint8_t>(k * kSlotBytes + b);
+        }
+        ++packed;
+      }
+    }
+    return order;
+  }();
+
+  // -a where `negate` is all ones, a where it is zero.
+  static Vector Negate16Where(Vector a, Vector negate) { return wasm_i16x8_sub(wasm_v128_xor(a, negate), negate); }
+};
+#endif  // __wasm_simd128__
 
 // A vector of `First` and one of `Rest` side by side, as one of all their slots. Every operation
 // runs on the first and then on the rest, so the instructions of their chains come interleaved.
@@ -134,6 +235,7 @@ struct SideBySide {
     typename Rest::Vector rest;
   };
   static constexpr int kSlots = First::kSlots + Rest::kSlots;
+  static constexpr bool kHasHighProduct = First::kHasHighProduct;
 
   [[gnu::always_inline]] static Vector Load(const std::uint32_t* slots) {
     return {First::Load(slots), Rest::Load(slots + First::kSlots)};
@@ -163,10 +265,13 @@ struct SideBySide {
   [[gnu::always_inline]] static Vector Greater16(Vector a, Vector b) {
     return Both<First::Greater16, Rest::Greater16>(a, b);
   }
+  [[gnu::always_inline]] static Vector Min16(Vector a, Vector b) { return Both<First::Min16, Rest::Min16>(a, b); }
+  [[gnu::always_inline]] static Vector Max16(Vector a, Vector b) { return Both<First::Max16, Rest::Max16>(a, b); }
   [[gnu::always_inline]] static Vector MulAddPairs(Vector a, Vector b) {
     return Both<First::MulAddPairs, Rest::MulAddPairs>(a, b);
   }
   [[gnu::always_inline]] static Vector Add32(Vector a, Vector b) { return Both<First::Add32, Rest::Add32>(a, b); }
+  [[gnu::always_inline]] static Vector Negate32(Vector a) { return Both<First::Negate32, Rest::Negate32>(a); }
   template <int n>
   [[gnu::always_inline]] static Vector ShiftLeft32(Vector a) {
     return Both<First::template ShiftLeft32<n>, Rest::template ShiftLeft32<n>>(a);
@@ -232,6 +337,7 @@ using Batch = typename Interleaved<Isa, std::min(kChains, kMostSlots / Isa::kSlo
 struct Avx2 {
   using Vector = __m256i;
   static constexpr int kSlots = 8;
+  static constexpr bool kHasHighProduct = true;
 
   static Vector Load(const std::uint32_t* slots) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slots)); }
   static void Store(std::uint32_t* slots, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots), v); }
@@ -244,6 +350,8 @@ struct Avx2 {
   static Vector MulLow16(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }
   static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm256_cmpgt_epi16(a, b); }
+  static Vector Min16(Vector a, Vector b) { return _mm256_min_epi16(a, b); }
+  static Vector Max16(Vector a, Vector b) { return _mm256_max_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm256_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm256_add_epi32(a, b); }
   template <int n>
@@ -303,6 +411,7 @@ struct Avx2 {
 struct Avx512 {
   using Vector = __m512i;
   static constexpr int kSlots = 16;
+  static constexpr bool kHasHighProduct = true;
 
   static Vector Load(const std::uint32_t* slots) { return _mm512_loadu_si512(slots); }
   static void Store(std::uint32_t* slots, Vector v) { _mm512_storeu_si512(slots, v); }
@@ -315,6 +424,8 @@ struct Avx512 {
   static Vector MulLow16(Vector a, Vector b) { return _mm512_mullo_epi16(a, b); }
   static Vector MulHighUnsigned16(Vector a, Vector b) { return _mm512_mulhi_epu16(a, b); }
   static Vector Greater16(Vector a, Vector b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
+  static Vector Min16(Vector a, Vector b) { return _mm512_min_epi16(a, b); }
+  static Vector Max16(Vector a, Vector b) { return _mm512_max_epi16(a, b); }
   static Vector MulAddPairs(Vector a, Vector b) { return _mm512_madd_epi16(a, b); }
   static Vector Add32(Vector a, Vector b) { return _mm512_add_epi32(a, b); }
   template <int n>
@@ -426,6 +537,40 @@ template <class Isa>
                          Isa::template ShiftLeft32<16 - kQ12Bits>(BiasForTruncDiv4096<Isa>(sy)));
 }
 
+// A Q12 factor per lane where the instruction set has no high product of 16-bit lanes: each
+// lane's exact 32-bit product a x factor is one product of pairs, the factor beside a 0.
+template <class Isa, bool kNegatedHigh>
+struct PairFactor {
+  typename Isa::Vector low;   // (factor, 0)
+  typename Isa::Vector high;  // (0, factor); the high lane's quotient is negated when kNegatedHigh
+};
+
+// The factor of the instruction set's kind for (factor, factor), or (factor, -factor) when
+// kNegatedHigh; a factor of -32768 negated is 32768.
+template <class Isa, bool kNegatedHigh>
+using Q12Factor = std::conditional_t<Isa::kHasHighProduct, SplitFactor<Isa>, PairFactor<Isa, kNegatedHigh>>;
+
+template <class Isa, bool kNegatedHigh>
+Q12Factor<Isa, kNegatedHigh> MakeQ12Factor(std::int16_t factor) {
+  if constexpr (Isa::kHasHighProduct) {
+    return SplitFactors<Isa>(factor, kNegatedHigh ? -static_cast<std::int32_t>(factor) : factor);
+  } else {
+    return {SplatPoint<Isa>(factor, 0), SplatPoint<Isa>(0, factor)};
+  }
+}
+
+// Wrap16(trunc(a x factor / 4096)) lane by lane from the exact products: no magnitudes, no signs.
+template <class Isa, bool kNegatedHigh>
+[[gnu::always_inline]] inline typename Isa::Vector MulTruncDiv4096(typename Isa::Vector a,
+                                                                   const PairFactor<Isa, kNegatedHigh>& factor) {
+  const typename Isa::Vector high = Isa::MulAddPairs(a, factor.high);
+  if constexpr (kNegatedHigh) {
+    return PairOfQuotients4096<Isa>(Isa::MulAddPairs(a, factor.low), Isa::Negate32(high));
+  } else {
+    return PairOfQuotients4096<Isa>(Isa::MulAddPairs(a, factor.low), high);
+  }
+}
+
 // The step test of the images against their points. A step from p to q is small when
 // 0 <= q - p <= 15 as whole numbers, that is when p <= q <= min(p + 15, 32767), the saturated sum.
 // Returns all ones in the lanes whose step is large: a slot is recursed into when both are.
@@ -439,4 +584,4 @@ template <class Isa>
 
 }  // namespace vek::lanes
 
-#endif  // __SSE2__
+#endif  // VEK_HAS_Q12_LANES

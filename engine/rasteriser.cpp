@@ -25,4 +25,17 @@ void DrawPass::DrawFrame(FractalState& state, std::uint32_t* frame) {
   DrawAttractor(state, sink);
 }
 
+PixelBounds DrawPass::DrawBoundedFrame(FractalState& state, std::uint32_t* frame) {
+  if (frame == nullptr || !IsDrawableFrame(state.width, state.height)) {
+    return {};
+  }
+  BoundedFrameSink sink{frame, state.color, {}};
+  DrawAttractor(state, sink);
+  // Frames whose half sizes do not fit 16 bits map their images around the buffer: the whole
+  // frame is then what the pass may have changed.
+  const PixelBounds whole = PixelBounds::Whole(state.width, state.height);
+  const PixelBounds drawn = BoundsOfImages(sink.images);
+  return drawn.IsEmpty() || Intersection(drawn, whole) == drawn ? drawn : whole;
+}
+
 }  // namespace vek

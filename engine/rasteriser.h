@@ -62,6 +62,8 @@ struct DrawPass {
   // Plots the state's drawn set over whatever `frame` holds (state.width x state.height pixels).
   // A null frame, or a size outside 1..65536 on either side, is not drawn at all.
   void DrawFrame(FractalState& state, std::uint32_t* frame);
+  // The same, and the rectangle of every pixel it stored (empty when it stored none).
+  PixelBounds DrawBoundedFrame(FractalState& state, std::uint32_t* frame);
 
   // One pass into any sink with Store(index): the words, the fields, the budget, then the start
   // points (each origin mapped by every other transform), q outer and k inner.
@@ -76,6 +78,11 @@ struct DrawPass {
 
   // column = halfX + trunc(x halfX / 32768), row = halfY - trunc(y halfY / 32768).
   std::size_t PixelIndex(Point16 image) const;
+  std::int32_t PixelColumn(std::int16_t x) const;
+  std::int32_t PixelRow(std::int16_t y) const;
+  // The pixels of the images in `box`: the column grows with x and the row falls as y grows, so
+  // the box's corners give the rectangle's.
+  PixelBounds BoundsOfImages(const ImageBox& box) const;
 
  private:
   // Plots the calls for `points` (PackPoint(x, y) each) with the lane plotter of the chosen
@@ -84,11 +91,20 @@ struct DrawPass {
   bool PlotWithLanes(Sink& sink, const std::uint32_t* points, std::size_t pointCount) const;
 };
 
+inline constexpr std::int32_t kPlaneHalf = 32768;
+
+inline std::int32_t DrawPass::PixelColumn(std::int16_t x) const { return halfX + x * halfX / kPlaneHalf; }
+
+inline std::int32_t DrawPass::PixelRow(std::int16_t y) const { return halfY - y * halfY / kPlaneHalf; }
+
 inline std::size_t DrawPass::PixelIndex(Point16 image) const {
-  constexpr std::int32_t kPlaneHalf = 32768;
-  const std::int32_t column = halfX + image.x * halfX / kPlaneHalf;
-  const std::int32_t row = halfY - image.y * halfY / kPlaneHalf;
-  return static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(drawState->width);
+  return static_cast<std::size_t>(PixelColumn(image.x)) +
+         static_cast<std::size_t>(PixelRow(image.y)) * static_cast<std::size_t>(drawState->width);
+}
+
+inline PixelBounds DrawPass::BoundsOfImages(const ImageBox& box) const {
+  if (box.IsEmpty()) return {};
+  return {PixelColumn(box.lowX), PixelRow(box.highY), PixelColumn(box.highX) + 1, PixelRow(box.lowY) + 1};
 }
 
 // Plots from points one image at a time, for any count of transforms and any frame size: the
@@ -104,6 +120,7 @@ class ScalarPlotter {
     for (std::int32_t i = 0; i < state_.count; ++i) {
       const Point16 image = MapPoint(state_.records[static_cast<std::size_t>(i)], x, y);
       sink_.Store(pass_.PixelIndex(image));
+      if constexpr (std::is_same_v<Sink, BoundedFrameSink>) sink_.images.Add(image.x, image.y);
       if (budget != 0 && IsLargeStep(image.x - x) && IsLargeStep(image.y - y)) {
         (*this)(image.x, image.y, budget - 1);
       }
@@ -131,18 +148,23 @@ void ForEachStartPoint(const FractalState& state, Visit&& visit) {
 template <typename Sink>
 bool DrawPass::PlotWithLanes([[maybe_unused]] Sink& sink, [[maybe_unused]] const std::uint32_t* points,
                              [[maybe_unused]] std::size_t pointCount) const {
-#if defined(VEK_HAS_Q12_LANES)
+#if defined(VEK_HAS_LANE_ENTRIES)
   const LaneIsa isa = ChosenLaneIsa();
   if (isa == LaneIsa::kScalar || !IsDrawableFrame(drawState->width, drawState->height) ||
       !lanes::LanesTakePass(*drawState, *depthBudget, halfX, halfY)) {
     return false;
   }
   const lanes::LaneJob job{drawState, halfX, halfY, points, pointCount, *depthBudget};
-  if constexpr (std::is_same_v<Sink, FrameSink>) {
+  if constexpr (std::is_same_v<Sink, FrameSink> || std::is_same_v<Sink, BoundedFrameSink>) {
     lanes::PlotWithChosenLanes(job, sink);
-  } else if (isa == LaneIsa::kSse2) {
-    lanes::LanePlotter<lanes::Batch<lanes::Sse2>>::Plot(job, sink);
   } else {
+#if defined(__SSE2__)
+    // SSE2's lanes here, with the sink's Store inlined.
+    if (isa == LaneIsa::kSse2) {
+      lanes::LanePlotter<lanes::Batch<lanes::Sse2>>::Plot(job, sink);
+      return true;
+    }
+#endif
     StoreCallback callback{[](void* context, std::size_t index) { static_cast<Sink*>(context)->Store(index); }, &sink};
     lanes::PlotWithChosenLanes(job, callback);
   }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/store_sinks.h"
 #include "plugin/color.h"
 
 namespace vek::host {
@@ -43,8 +44,20 @@ constexpr std::int32_t FadeStepsFrom(std::uint8_t farthest) {
 }
 inline constexpr std::int32_t kFadeSteps = FadeStepsFrom(0xFF);
 
-// Every pixel `word`, as it is.
+// Every pixel `word`, as it is. Fills larger than the caches go around them (non-temporal stores
+// where the build has SSE2): whoever reads the pixels next finds few of them there anyway, and the
+// stores then need not read each line first.
 void FillFrame(std::span<std::uint32_t> pixels, std::uint32_t word);
+// The same for a buffer that may already hold `word` almost everywhere, such as a host's buffer
+// that held the last frame: it is read whole, and only the pixels that differ are stored. Reading
+// the frame costs less than storing all of it, and what it held is not trusted.
+void RestoreFrame(std::span<std::uint32_t> pixels, std::uint32_t word);
+// The pixels of `bounds` (inside the frame) of a frame `width` pixels wide, the same way.
+void FillRect(std::span<std::uint32_t> pixels, std::int32_t width, PixelBounds bounds, std::uint32_t word);
+// One fade step of the pixels of `bounds` (inside the frame) of `previous` into `next` (frames of
+// the same size, or the same frame).
+void FadeRect(std::span<const std::uint32_t> previous, std::span<std::uint32_t> next, std::int32_t width,
+              PixelBounds bounds, Color background);
 
 // Prepares the buffer for the next effect frame under `rule`.
 void ApplyBackgroundRule(BackgroundRule rule, std::span<std::uint32_t> pixels, Color background);

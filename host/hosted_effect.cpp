@@ -24,11 +24,8 @@ bool HostedEffect::Reseed(std::uint32_t seed) {
   return Restart(seed, settings);
 }
 
-void HostedEffect::RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
-  if (effect_) {
-    // The three ignored arguments are passed as 0, as the host's values are not used.
-    effect_->RenderFrame(0, 0, frame, 0, width, height);
-  }
+PixelBounds HostedEffect::RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
+  return effect_ ? effect_->RenderBoundedFrame(frame, width, height) : PixelBounds{};
 }
 
 void HostedEffect::SetEnabled(bool on) {

@@ -34,8 +34,9 @@ class HostedEffect {
   bool HasEffect() const { return effect_ != nullptr; }
   std::uint32_t Seed() const { return seed_; }
 
-  // One host frame: the effect's own RenderFrame over what `frame` (width x height pixels) holds.
-  void RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height);
+  // One host frame: the effect's own frame over what `frame` (width x height pixels) holds, and the
+  // rectangle of every pixel it stored (empty when it drew nothing).
+  PixelBounds RenderFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height);
 
   // The control surface, as the panel's controls act on the effect.
   void SetEnabled(bool on);

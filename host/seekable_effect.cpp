@@ -22,8 +22,9 @@ bool SeekableEffect::FollowSeed(std::uint32_t seed) {
 
 void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParameters& parameters, std::uint32_t* out) {
   const std::span<std::uint32_t> frame(out, pixelCount_);
+  // The host's buffer mostly holds the last frame: its background is read, not stored again.
   if (!parameters.enabled || !FollowSeed(parameters.seed)) {
-    FillFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
+    RestoreFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
     return;
   }
   if (parameters.fade) {
@@ -35,7 +36,7 @@ void SeekableEffect::DrawOnBackground(std::int64_t hostFrame, const DrawingParam
       return;
     }
   }
-  FillFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
+  RestoreFrame(frame, Word(order_, parameters.background, parameters.backgroundAlpha));
   timeline_->MoveTo(hostFrame, parameters.speed);
   timeline_->Draw(OpaqueWord(order_, parameters.color), out);
 }

@@ -43,13 +43,24 @@ void* FractalEffect::Destroy(std::uint32_t flags) {
 
 std::int32_t FractalEffect::RenderFrame(std::uint32_t /*ignored1*/, std::uint32_t /*ignored2*/, std::uint32_t* frame,
                                         std::uint32_t /*ignored4*/, std::int32_t width, std::int32_t height) {
+  if (PrepareFrame(width, height)) {
+    RunFrame(*state, pass, frame, *random);
+  }
+  return 0;
+}
+
+PixelBounds FractalEffect::RenderBoundedFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height) {
+  return PrepareFrame(width, height) ? RunBoundedFrame(*state, pass, frame, *random) : PixelBounds{};
+}
+
+bool FractalEffect::PrepareFrame(std::int32_t width, std::int32_t height) {
   if (enabled == 0) {
-    return 0;
+    return false;
   }
   if (built == 0) {
     BuildState(width, height);
     if (state == nullptr) {
-      return 0;
+      return false;
     }
     lastWidth = width;
     lastHeight = height;
@@ -59,8 +70,7 @@ std::int32_t FractalEffect::RenderFrame(std::uint32_t /*ignored1*/, std::uint32_
     lastWidth = width;
     lastHeight = height;
   }
-  RunFrame(*state, pass, frame, *random);
-  return 0;
+  return true;
 }
 
 HWND FractalEffect::OpenConfig(HINSTANCE instance, HWND parent) {

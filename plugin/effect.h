@@ -42,6 +42,10 @@ class FractalEffect final : public EffectBase {
   void VEK_THISCALL LoadSettings(const unsigned char* data, std::int32_t length) override;
   std::int32_t VEK_THISCALL SaveSettings(unsigned char* buffer) override;
 
+  // RenderFrame's frame, for the hosts of the host layer, with the rectangle of every pixel it
+  // stored (empty when it drew nothing), so that they need not look for what changed.
+  PixelBounds RenderBoundedFrame(std::uint32_t* frame, std::int32_t width, std::int32_t height);
+
   // The control surface, as the panel's controls act. Each write is one store of a whole field;
   // once the state is built, colour and speed are mirrored into it so the next frame follows.
   bool IsEnabled() const { return enabled != 0; }
@@ -61,6 +65,8 @@ class FractalEffect final : public EffectBase {
  private:
   ~FractalEffect();
 
+  // Whether a frame of this size is drawn, the state built or resized for it first.
+  bool PrepareFrame(std::int32_t width, std::int32_t height);
   // Allocates and fills the state for this frame, or switches the effect off when that fails.
   void BuildState(std::int32_t width, std::int32_t height);
   void ResizeState(std::int32_t width, std::int32_t height);

@@ -3,12 +3,14 @@
 
 const MAX_LENGTH = 0x7fffffff; // lengths cross as signed 32-bit numbers
 const CANVAS_BYTES_PER_PIXEL = 4; // red, green, blue, alpha
+const RECT_NUMBERS = 4; // x, y, width, height
 
 export class Engine {
   constructor(exports) {
     this.exports = exports;
     this.width = 0;
     this.height = 0;
+    this.image = null; // the last imageData()
     exports._initialize();
     // The size of the blob the host stores, which is all that the effect reads of a longer one.
     this.settingsSize = exports.settings_size();
@@ -50,13 +52,28 @@ export class Engine {
   prepareFrame() { this.exports.prepare_frame(); }
   renderFrame() { this.exports.render_frame(); }
 
-  // The frame as canvas pixels, or null while there is no frame.
+  // The frame as canvas pixels, or null while there is no frame: the module's frame buffer itself,
+  // which it draws in the canvas's byte order. The ImageData over it lasts until the frame moves or
+  // the memory grows (which detaches the old buffer).
   imageData() {
     const pointer = this.exports.canvas_pixels();
     if (pointer === 0) return null;
-    const length = this.width * this.height * CANVAS_BYTES_PER_PIXEL;
-    const pixels = new Uint8ClampedArray(this.exports.memory.buffer, pointer, length);
-    return new ImageData(pixels, this.width, this.height);
+    const { buffer } = this.exports.memory;
+    const image = this.image;
+    if (image?.data.buffer !== buffer || image.data.byteOffset !== pointer || image.width !== this.width ||
+        image.height !== this.height) {
+      const length = this.width * this.height * CANVAS_BYTES_PER_PIXEL;
+      this.image = new ImageData(new Uint8ClampedArray(buffer, pointer, length), this.width, this.height);
+    }
+    return this.image;
+  }
+
+  // The rectangle of the frame that changed since the last call: { x, y, width, height }, 0 x 0
+  // when nothing did. A canvas that showed the frame then needs only these pixels of imageData().
+  takeChangedRect() {
+    const { memory, take_changed_rect: takeChangedRect } = this.exports;
+    const [x, y, width, height] = new Int32Array(memory.buffer, takeChangedRect(), RECT_NUMBERS);
+    return { x, y, width, height };
   }
 
   // The effect's control surface, as the panel's controls act on it.

@@ -38,6 +38,10 @@ std::array<char, kTextRoom> textBytes{};
 
 constexpr std::int32_t kNoColor = -1;  // no colour has its top byte set
 
+// x, y, width, height
+constexpr std::size_t kRectNumbers = 4;
+std::array<std::int32_t, kRectNumbers> changedRect{};
+
 }  // namespace
 
 VEK_EXPORT(settings_bytes) unsigned char* SettingsBytes() { return settingsBytes.data(); }
@@ -77,6 +81,14 @@ VEK_EXPORT(prepare_frame) void PrepareFrame() { Host().PrepareFrame(); }
 VEK_EXPORT(render_frame) void RenderFrame() { Host().RenderFrame(); }
 
 VEK_EXPORT(canvas_pixels) const unsigned char* CanvasPixels() { return Host().CanvasPixels(); }
+
+// The rectangle of the frame that changed since the last call, as four numbers in module memory:
+// x, y, width and height (0 x 0 when nothing changed).
+VEK_EXPORT(take_changed_rect) const std::int32_t* TakeChangedRect() {
+  const vek::PixelBounds changed = Host().TakeChanged();
+  changedRect = {changed.left, changed.top, changed.Width(), changed.Height()};
+  return changedRect.data();
+}
 
 VEK_EXPORT(set_enabled) void SetEnabled(std::int32_t on) { Effect().SetEnabled(on != 0); }
 

@@ -142,9 +142,11 @@ function markFrame() {
   }
 }
 
+// The canvas takes the pixels that changed since it last did: it shows the frame as it was then.
 function paint() {
   const image = page.engine.imageData();
-  if (image) context.putImageData(image, 0, 0);
+  const { x, y, width, height } = page.engine.takeChangedRect();
+  if (image) context.putImageData(image, 0, 0, x, y, width, height);
 }
 
 function renderFrames(count) {

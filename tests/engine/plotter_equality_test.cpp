@@ -5,6 +5,7 @@
 // arbitrary words, points and budgets, and for steps across the 16-bit wrap.
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ class EveryLaneIsa : public ::testing::Test {
 
   static std::vector<LaneIsa> Runnable() {
     std::vector<LaneIsa> runnable;
-    for (const LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
+    for (const LaneIsa isa :
+         {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kWasmSimd128, LaneIsa::kAvx2, LaneIsa::kAvx512}) {
       LimitLaneIsa(isa);
       if (ChosenLaneIsa() == isa) runnable.push_back(isa);
     }
@@ -39,6 +41,20 @@ class EveryLaneIsa : public ::testing::Test {
     return runnable;
   }
 };
+
+// The tests below hold every runnable instruction set against the reference; a build with lanes
+// must run them beside the scalar plotter, or the tests would hold the scalar plotter alone.
+TEST_F(EveryLaneIsa, BuildsWithLanesRunThemBesideTheScalarPlotter) {
+  const std::vector<LaneIsa> isas = Runnable();
+  std::string names;
+  for (const LaneIsa isa : isas) names += std::string(" ") + LaneIsaName(isa);
+  std::cout << "instruction sets:" << names << "\n";
+  ASSERT_FALSE(isas.empty());
+  EXPECT_EQ(isas.front(), LaneIsa::kScalar) << names;
+#if defined(VEK_HAS_LANE_ENTRIES)
+  EXPECT_GE(isas.size(), 2u) << names;
+#endif
+}
 
 std::vector<std::size_t> Sorted(std::vector<std::size_t> stores) {
   std::sort(stores.begin(), stores.end());
@@ -52,6 +68,24 @@ std::vector<std::uint32_t> FrameOf(const std::vector<std::size_t>& stores, const
                                    background);
   for (const std::size_t index : stores) frame[index] = state.color;
   return frame;
+}
+
+// The rectangle a bounded pass gives: the smallest holding every stored pixel, or (where the half
+// sizes do not fit 16 bits and the images map around the frame) one holding them all.
+void ExpectBoundsOfStores(const PixelBounds& bounds, const std::vector<std::size_t>& stores, const FractalState& state) {
+  const auto width = static_cast<std::size_t>(state.width);
+  PixelBounds box;
+  for (const std::size_t index : stores) {
+    const auto column = static_cast<std::int32_t>(index % width);
+    const auto row = static_cast<std::int32_t>(index / width);
+    box = Union(box, {column, row, column + 1, row + 1});
+  }
+  constexpr std::int32_t kLargestHalf = 32767;
+  if (state.halfWidth <= kLargestHalf && state.halfHeight <= kLargestHalf) {
+    EXPECT_EQ(bounds, box) << state.width << "x" << state.height;
+  } else {
+    EXPECT_EQ(Union(bounds, box), bounds) << state.width << "x" << state.height;
+  }
 }
 
 // The stores of the drawing pass's PlotRecursive(x, y) with the words already in the state and the
@@ -91,8 +125,9 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
     FractalState state{};
     FillState(state, size.width, size.height, 0x00FFFFFF, speeds[static_cast<std::size_t>(seed) % std::size(speeds)],
               random);
+    // In 64 bits: 65536 x 65536 wraps to 0 in a 32-bit size_t (the page's module).
     const bool compareFrames =
-        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) <= kMostComparedPixels;
+        static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) <= kMostComparedPixels;
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame == kFrames - 1) {
         state.speed = 19;
@@ -116,6 +151,10 @@ TEST_F(EveryLaneIsa, DrawAttractorStoresWhatTheReferenceStoresAndDrawFrameGivesI
           pass.DrawFrame(state, drawn.data());
           ASSERT_TRUE(drawn == expectedFrame) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
           ASSERT_EQ(budget, state.depth);
+          std::vector<std::uint32_t> bounded(expectedFrame.size(), kBackground);
+          const PixelBounds bounds = pass.DrawBoundedFrame(state, bounded.data());
+          ASSERT_TRUE(bounded == expectedFrame) << LaneIsaName(isa) << " seed " << seed << " frame " << frame;
+          ExpectBoundsOfStores(bounds, expected, state);
         }
       }
       AdvanceTimeline(state, random);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -93,6 +94,50 @@ TEST(FillFrame, WritesTheWordAsItIsToEveryPixelOfEveryLength) {
     EXPECT_EQ(std::vector<std::uint32_t>(pixels.begin(), pixels.end() - 1),
               std::vector<std::uint32_t>(length, 0xFF8000FF));
     EXPECT_EQ(pixels.back(), 0x12345678u) << "nothing past the frame";
+  }
+}
+
+// Fills small and past the size that goes around the caches, from every alignment of a pixel,
+// against a plain fill: every pixel of the span the word, none beside it touched. RestoreFrame
+// gives the same over anything a buffer holds, differing words of any kind included.
+TEST(FillFrame, LargeUnalignedFillsAndRestoresGiveThePlainFillsPixels) {
+  constexpr std::uint32_t kWord = 0xFF8000FF;
+  constexpr std::uint32_t kOutside = 0x12345678;
+  constexpr std::size_t kStreamedPixels = (std::size_t{1} << 20) / sizeof(std::uint32_t);
+  std::mt19937 random(5);
+  for (const std::size_t length : {std::size_t{3}, std::size_t{17}, std::size_t{70}, kStreamedPixels + 67}) {
+    for (std::size_t offset = 0; offset < 4; ++offset) {
+      std::vector<std::uint32_t> filled(length + 8, kOutside);
+      FillFrame(std::span<std::uint32_t>(filled).subspan(offset, length), kWord);
+      std::vector<std::uint32_t> expected(length + 8, kOutside);
+      std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(offset), length, kWord);
+      ASSERT_TRUE(filled == expected) << length << " pixels from " << offset;
+      // Mostly the word already, with words that differ in any byte here and there.
+      std::vector<std::uint32_t> restored(length + 8, kOutside);
+      for (std::size_t i = offset; i < offset + length; ++i) {
+        restored[i] = random() % 7 == 0 ? kWord ^ (1u << (random() % 32)) : kWord;
+      }
+      RestoreFrame(std::span<std::uint32_t>(restored).subspan(offset, length), kWord);
+      ASSERT_TRUE(restored == expected) << length << " pixels from " << offset << ", restored";
+    }
+  }
+}
+
+TEST(FillRect, FillsTheRectangleOnlyWhetherItSpansWholeRowsOrNot) {
+  constexpr std::int32_t kWidth = 640;
+  constexpr std::int32_t kHeight = 480;  // large enough for the fills that go around the caches
+  const PixelBounds rects[] = {{0, 0, 640, 480}, {0, 10, 640, 20}, {3, 1, 600, 479}, {5, 5, 6, 6}, {7, 7, 7, 9}};
+  for (const PixelBounds& rect : rects) {
+    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0x00ABCDEF);
+    FillRect(pixels, kWidth, rect, 0x00102030);
+    for (std::int32_t row = 0; row < kHeight; ++row) {
+      for (std::int32_t column = 0; column < kWidth; ++column) {
+        const bool inside = column >= rect.left && column < rect.right && row >= rect.top && row < rect.bottom;
+        ASSERT_EQ(pixels[static_cast<std::size_t>(row * kWidth + column)], inside ? 0x00102030u : 0x00ABCDEFu)
+            << column << "," << row << " of " << rect.left << "," << rect.top << " to " << rect.right << ","
+            << rect.bottom;
+      }
+    }
   }
 }
 

@@ -136,3 +136,80 @@ test('each shared colour text is its colour, and the effect draws in it', () => 
   }
   assert.equal(parse('reddish'), -1);
 });
+
+// The frame a canvas shows, followed as the page's paint() follows it: only the changed rectangle
+// of each frame copied over what it showed before. Against a plain model of the host: the effect's
+// stores (the pixels in its colour of the same effect drawing over a clear frame, as the effect
+// never reads the buffer), each old pixel faded a step by the rule (or cleared) first. Fades and
+// clears, a change of background during a trail, a restart and a resize included.
+test('cleared and faded frames, and the canvas fed only their changed rectangles, match the plain rule', async () => {
+  const fadeChannel = (value, target) => target + Math.trunc(((value - target) * 7) / 8);
+  const rgbaWord = (rgb) => [(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 0xff];
+  const color = 0xff8000;
+  const mirror = (await WebAssembly.instantiate(bytes)).instance.exports; // the same effect, cleared
+  mirror._initialize();
+  const [width, height] = [96, 64];
+  const steps = [
+    { frames: 40, fade: true, background: 0x102030 },
+    { frames: 12, fade: true, background: 0xf0f0f0 }, // the trail fades toward the new background
+    { frames: 5, fade: false, background: 0x000000 },
+    { frames: 45, fade: true, background: 0x000000 },
+    { frames: 8, fade: true, background: 0x000000, restart: true },
+    { frames: 8, fade: false, background: 0x445566, resize: [50, 70] },
+  ];
+  let size = [width, height];
+  let model;
+  let canvas;
+  const start = (seed, background) => {
+    for (const host of [vek, mirror]) {
+      assert.equal(host.resize(...size), 1);
+      host.set_background(background);
+      assert.equal(host.restart(seed, 0), 1);
+      host.set_color(color);
+    }
+    model = new Uint8Array(size[0] * size[1] * 4);
+    for (let i = 0; i < model.length; i += 4) model.set(rgbaWord(background), i);
+    canvas = new Uint8Array(model.length);
+  };
+  const pixelsOf = (host) => new Uint8Array(host.memory.buffer, host.canvas_pixels(), size[0] * size[1] * 4);
+  const paint = () => {
+    const [x, y, w, h] = new Int32Array(vek.memory.buffer, vek.take_changed_rect(), 4);
+    assert.ok(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= size[0] && y + h <= size[1], `${x},${y} ${w}x${h}`);
+    const pixels = pixelsOf(vek);
+    for (let row = y; row < y + h; row += 1) {
+      const at = (row * size[0] + x) * 4;
+      canvas.set(pixels.subarray(at, at + w * 4), at);
+    }
+  };
+  let frame = 0;
+  start(21, steps[0].background);
+  for (const step of steps) {
+    if (step.restart || step.resize) {
+      size = step.resize ?? size;
+      start(22, step.background);
+    }
+    vek.set_background(step.background);
+    vek.set_fade(step.fade ? 1 : 0);
+    for (let i = 0; i < step.frames; i += 1, frame += 1) {
+      const target = rgbaWord(step.background);
+      for (let p = 0; p < model.length; p += 4) {
+        for (let c = 0; c < 3; c += 1) model[p + c] = step.fade ? fadeChannel(model[p + c], target[c]) : target[c];
+      }
+      mirror.set_background(0);
+      mirror.prepare_frame(); // cleared to black: the effect's stores alone, in its colour
+      mirror.render_frame();
+      const stores = pixelsOf(mirror);
+      for (let p = 0; p < model.length; p += 4) {
+        if (stores[p] !== 0 || stores[p + 1] !== 0 || stores[p + 2] !== 0) model.set(rgbaWord(color), p);
+      }
+      vek.prepare_frame();
+      vek.render_frame();
+      assert.ok(Buffer.from(pixelsOf(vek)).equals(Buffer.from(model)), `frame ${frame}: the module's frame`);
+      // Painted every third frame, as the page paints after several frames that fell due.
+      if (i % 3 === 2 || i === step.frames - 1) {
+        paint();
+        assert.ok(Buffer.from(canvas).equals(Buffer.from(model)), `frame ${frame}: the canvas`);
+      }
+    }
+  }
+});

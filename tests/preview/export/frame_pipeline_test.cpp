@@ -93,7 +93,8 @@ TEST(RingFrames, KeepsEveryWorkerBusyWithinTheBudgetAndNeverFewerThanTwo) {
   };
   const Case cases[] = {
       {640 * 480 * 4, 1, 4},    {640 * 480 * 4, 16, 19},    {1920 * 1080 * 4, 16, kRingBudgetBytes / (1920 * 1080 * 4)},
-      {8192 * 8192 * 4, 16, 2}, {kRingBudgetBytes, 256, 2}, {1, 256, 259},
+      {8192 * 8192 * 4, 16, 2}, {kRingBudgetBytes, 256, 4}, {1, 256, 259},
+      {3840 * 2160 * 4, 16, 4}, {7680 * 4320 * 4, 1, 4},    {7680 * 4320 * 4 + 4, 16, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RingFrames(c.frameBytes, c.workers), c.frames) << c.frameBytes << " bytes, " << c.workers << " workers";

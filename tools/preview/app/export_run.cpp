@@ -7,9 +7,7 @@
 namespace vek::preview {
 
 RenderNextFrame RendererOf(FrameLoop& loop) {
-  return [&loop](std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) {
-    loop.RenderInto(previous, target);
-  };
+  return [&loop](host::TrackedView previous, host::TrackedFrame target) { loop.RenderInto(previous, target); };
 }
 
 void RunExport(FrameLoop& loop, ExportSink& sink, std::int64_t frames, std::int32_t threads, bool showProgress) {

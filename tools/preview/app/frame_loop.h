@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/background.h"
+#include "host/drawn_region.h"
 #include "host/frame_rate.h"
 #include "host/hosted_effect.h"
 #include "plugin/color.h"
@@ -39,9 +40,10 @@ class FrameLoop {
   // a pixel may carry a stored colour's top byte); over a transparent background ARGB words
   // instead, 0xAARRGGBB (host/background_alpha.h).
   std::span<const std::uint32_t> RenderNext();
-  // The same into a buffer of the caller's (of the frame's size), so that frames can be kept
-  // while later ones render: `previous` holds the frame before, or is empty for the first frame.
-  void RenderInto(std::span<const std::uint32_t> previous, std::span<std::uint32_t> target);
+  // The same into a buffer of the caller's (of the frame's size, with its region), so that frames
+  // can be kept while later ones render: `previous` holds the frame before, or is empty for the
+  // first frame. Only what may differ from the background is cleared or faded.
+  void RenderInto(host::TrackedView previous, host::TrackedFrame target);
 
   // The output's and the host's frames a second; at equal rates (the default) every output
   // frame is the next host frame.
@@ -71,8 +73,8 @@ class FrameLoop {
  private:
   // The buffer cleared, or made ready for the next host frame by `rule` from `previous`; and after
   // the effect drew, made a frame to show.
-  void Clear(std::span<std::uint32_t> target) const;
-  void Prepare(BackgroundRule rule, std::span<const std::uint32_t> previous, std::span<std::uint32_t> target) const;
+  void Clear(host::TrackedFrame target) const;
+  void Prepare(BackgroundRule rule, host::TrackedView previous, host::TrackedFrame target) const;
   void AfterDrawing(std::span<std::uint32_t> target) const;
 
   FrameSize size_;
@@ -80,6 +82,7 @@ class FrameLoop {
   BackgroundRule rule_;
   host::HostedEffect effect_;
   std::vector<std::uint32_t> pixels_;
+  host::DrawnRegion region_;  // of pixels_
   std::int64_t hostFramesDrawn_ = 0;
   std::int64_t outputFrames_ = 0;
   host::FrameRate outputRate_ = host::kHostFrameRate;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -23,6 +25,7 @@
 #include "tools/preview/export/png_sequence.h"
 #include "tools/preview/export/progress.h"
 #include "tools/preview/export/y4m_writer.h"
+#include "tools/preview/output/leftovers.h"
 #include "tools/preview/output/output_file.h"
 #include "tools/preview/output/output_plan.h"
 #include "tools/preview/output/signal_cleanup.h"
@@ -70,6 +73,22 @@ std::unique_ptr<ExportSink> OpenSink(const PreviewOptions& options, const FrameL
   return nullptr;
 }
 
+// Each folder the run stages outputs in, cleared of what killed runs left there.
+void RemoveLeftoversOfKilledRunsIn(const OutputPlan& plan) {
+  const auto folderOf = [](const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  };
+  if (plan.file) {
+    RemoveLeftoversOfKilledRuns(folderOf(*plan.file));
+  }
+  if (plan.frames) {
+    RemoveLeftoversOfKilledRuns(plan.frames->folder.empty() ? std::filesystem::path(".") : plan.frames->folder);
+  }
+  if (plan.settings) {
+    RemoveLeftoversOfKilledRuns(folderOf(*plan.settings));
+  }
+}
+
 int Run(const PreviewOptions& options, const StandardStreams& streams) {
   // A reader of the Y4M stream that leaves is reported as a failed write; while files are
   // written, SIGPIPE (from a closed standard error, say) ends the run like any other signal.
@@ -99,6 +118,7 @@ int Run(const PreviewOptions& options, const StandardStreams& streams) {
     RunWindow(loop, options);
     return kExitSuccess;
   }
+  RemoveLeftoversOfKilledRunsIn(plan);
   StagedOutputs staged;
   if (plan.settings) {
     staged.settings.emplace(*plan.settings, options.force);
@@ -151,6 +171,10 @@ int main(int argc, char** argv) {
     return error.Status();
   } catch (const std::bad_alloc&) {
     std::cerr << kProgramName << ": out of memory\n";
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    // What the system refused (a thread, a lock): the outputs are gone with the unwinding.
+    std::cerr << kProgramName << ": " << error.what() << "\n";
     return kExitFailure;
   }
 }

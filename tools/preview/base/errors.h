@@ -18,4 +18,7 @@ class ExitError : public std::runtime_error {
 // "'path': reason" for a failed system call, reason from errno.
 std::string DescribeSystemError(const std::string& path, int errorNumber);
 
+// For a target that --force would replace but is not a regular file (a link, a device, a socket).
+std::string NotAFileMessage(const std::string& path);
+
 }  // namespace vek::preview

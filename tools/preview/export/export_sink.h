@@ -9,15 +9,20 @@
 #include <span>
 #include <vector>
 
+#include "host/drawn_region.h"
+
 namespace vek::preview {
 
 // One rendered frame, 0x00RRGGBB row-major at the size the sink was made for (the top byte of a
 // pixel is ignored; over a transparent background, ARGB words instead), with the frame before it
-// (empty for the first frame).
+// (empty for the first frame), and what is known of each: encoders need look only inside the
+// regions, the rest being the background.
 struct FrameView {
   std::int64_t index = 0;
   std::span<const std::uint32_t> pixels;
   std::span<const std::uint32_t> previous;
+  host::FrameRegion region;
+  host::FrameRegion previousRegion;
 };
 
 class ExportSink {

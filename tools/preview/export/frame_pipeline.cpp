@@ -5,8 +5,13 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "tools/preview/base/errors.h"
+#include "tools/preview/base/exit_status.h"
 
 namespace vek::preview {
 namespace {
@@ -20,7 +25,9 @@ constexpr std::size_t kFramesBesideEncoding = 3;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Slot {
+  explicit Slot(FrameSize size) : region(size.width, size.height) {}
   std::vector<std::uint32_t> pixels;
+  host::DrawnRegion region;  // of the pixels
   std::vector<std::uint8_t> bytes;
   std::exception_ptr error;  // of encoding this frame
   std::int64_t frame = -1;
@@ -29,26 +36,23 @@ struct Slot {
 
 class Pipeline {
  public:
-  Pipeline(ExportSink& sink, std::size_t frameLength, std::size_t ringFrames, std::int32_t workers)
-      : sink_(sink), ring_(ringFrames) {
+  Pipeline(ExportSink& sink, FrameSize size, std::size_t ringFrames, std::int32_t workers)
+      : sink_(sink), ring_(ringFrames, Slot(size)) {
     for (Slot& slot : ring_) {
-      slot.pixels.resize(frameLength);
+      slot.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
     }
-    for (std::int32_t i = 0; i < workers; ++i) {
-      threads_.emplace_back([this] { Work(); });
+    try {
+      for (std::int32_t i = 0; i < workers; ++i) {
+        threads_.emplace_back([this] { Work(); });
+      }
+    } catch (const std::system_error& error) {
+      Stop();  // the threads made so far, which would end the process if left running
+      throw ExitError(kExitFailure, "cannot start " + std::to_string(workers) + " encoding threads (" +
+                                        error.code().message() + "); give fewer with --threads, or more room");
     }
   }
 
-  ~Pipeline() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    workReady_.notify_all();
-    for (std::thread& thread : threads_) {
-      thread.join();
-    }
-  }
+  ~Pipeline() { Stop(); }
 
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -62,8 +66,9 @@ class Pipeline {
       }
       Slot& slot = SlotOf(frame);
       const auto start = Clock::now();
-      render(frame > 0 ? std::span<const std::uint32_t>(SlotOf(frame - 1).pixels) : std::span<const std::uint32_t>(),
-             slot.pixels);
+      const Slot* before = frame > 0 ? &SlotOf(frame - 1) : nullptr;
+      render(before != nullptr ? host::TrackedView{before->pixels, &before->region} : host::TrackedView{{}, &slot.region},
+             {slot.pixels, &slot.region});
       std::int64_t written = 0;
       {
         const std::lock_guard lock(mutex_);
@@ -86,6 +91,18 @@ class Pipeline {
  private:
   Slot& SlotOf(std::int64_t frame) { return ring_[static_cast<std::size_t>(frame) % ring_.size()]; }
 
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
+
   // Waits until `ready` holds (false: a frame failed instead).
   template <typename Ready>
   bool WaitFor(Ready ready) {
@@ -103,9 +120,11 @@ class Pipeline {
       }
       const std::int64_t frame = nextToEncode_++;
       Slot& slot = SlotOf(frame);
-      const FrameView view{
-          frame, slot.pixels,
-          frame > 0 ? std::span<const std::uint32_t>(SlotOf(frame - 1).pixels) : std::span<const std::uint32_t>()};
+      const Slot* before = frame > 0 ? &SlotOf(frame - 1) : nullptr;
+      const FrameView view{frame, slot.pixels,
+                           before != nullptr ? std::span<const std::uint32_t>(before->pixels)
+                                             : std::span<const std::uint32_t>(),
+                           slot.region.Region(), before != nullptr ? before->region.Region() : host::FrameRegion{}};
       lock.unlock();
       const auto start = Clock::now();
       try {
@@ -177,7 +196,8 @@ class Pipeline {
 
 std::size_t RingFrames(std::size_t frameBytes, std::int32_t workers) {
   const std::size_t wanted = static_cast<std::size_t>(workers) + kFramesBesideEncoding;
-  const std::size_t affordable = kRingBudgetBytes / std::max<std::size_t>(frameBytes, 1);
+  std::size_t affordable = kRingBudgetBytes / std::max<std::size_t>(frameBytes, 1);
+  if (frameBytes <= kLargestParallelFrameBytes) affordable = std::max(affordable, kMinLargeRingFrames);
   return std::max(kMinRingFrames, std::min(wanted, affordable));
 }
 
@@ -187,7 +207,7 @@ StageSeconds RunFramePipeline(FrameSize size, const RenderNextFrame& render, Exp
   // A short export needs no more buffers than its frames and the one before.
   const std::size_t ringFrames = std::min<std::size_t>(RingFrames(frameLength * sizeof(std::uint32_t), workers),
                                                        static_cast<std::size_t>(frames) + 1);
-  Pipeline pipeline(sink, frameLength, ringFrames, workers);
+  Pipeline pipeline(sink, size, ringFrames, workers);
   return pipeline.Run(render, frames, progress);
 }
 

@@ -130,19 +130,30 @@ std::int32_t GifDelayAfter(std::int64_t index, host::FrameRate fps) {
 }
 
 PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std::uint32_t> previous, FrameSize size) {
+  return ChangedRect(pixels, previous, size, PixelBounds::Whole(size.width, size.height));
+}
+
+PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std::uint32_t> previous, FrameSize size,
+                      PixelBounds within) {
+  if (within.IsEmpty()) {
+    return {};
+  }
   const auto width = static_cast<std::size_t>(size.width);
-  const auto height = static_cast<std::size_t>(size.height);
-  std::size_t left = width, right = 0, top = height, bottom = 0;
-  for (std::size_t row = 0; row < height; ++row) {
-    const auto [first, end] = ChangedColumns(pixels.data() + row * width, previous.data() + row * width, width);
+  const auto from = static_cast<std::size_t>(within.left);
+  const auto columns = static_cast<std::size_t>(within.Width());
+  const auto endRow = static_cast<std::size_t>(within.bottom);
+  std::size_t left = width, right = 0, top = endRow, bottom = 0;
+  for (auto row = static_cast<std::size_t>(within.top); row < endRow; ++row) {
+    const std::size_t start = row * width + from;
+    const auto [first, end] = ChangedColumns(pixels.data() + start, previous.data() + start, columns);
     if (first != end) {
-      left = std::min(left, first);
-      right = std::max(right, end);
+      left = std::min(left, from + first);
+      right = std::max(right, from + end);
       top = std::min(top, row);
       bottom = row + 1;
     }
   }
-  if (top == height) {
+  if (top == endRow) {
     return {};
   }
   return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
@@ -243,7 +254,9 @@ void GifWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
   const bool whole = frame.previous.empty();
   PixelRect rect = transparentBackground_ ? OpaqueRect(frame.pixels, size_)
                    : whole                ? PixelRect{0, 0, size_.width, size_.height}
-                                          : ChangedRect(frame.pixels, frame.previous, size_);
+                                          : ChangedRect(frame.pixels, frame.previous, size_,
+                                                        host::WhereFramesMayDiffer(frame.region, frame.previousRegion,
+                                                                                   size_.width, size_.height));
   if (rect.width == 0) {
     rect = {0, 0, 1, 1};  // nothing changed (or drawn): one such pixel still carries the frame's delay
   }

@@ -52,6 +52,10 @@ struct PixelRect {
 // The smallest rectangle holding every pixel whose colour (the top byte ignored) differs
 // between two frames of `size`.
 PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std::uint32_t> previous, FrameSize size);
+// The same for frames that hold the same pixels outside `within` (inside the frame): only that
+// part is compared.
+PixelRect ChangedRect(std::span<const std::uint32_t> pixels, std::span<const std::uint32_t> previous, FrameSize size,
+                      PixelBounds within);
 // The smallest rectangle holding every pixel of an ARGB frame of `size` that is not transparent.
 PixelRect OpaqueRect(std::span<const std::uint32_t> pixels, FrameSize size);
 

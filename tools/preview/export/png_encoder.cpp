@@ -121,8 +121,8 @@ extern "C" void AppendPngBytes(png_structp png, png_bytep data, png_size_t lengt
 
 extern "C" void FlushNothing(png_structp /*png*/) {}
 
-// False when the frame holds more colours than a palette does.
-bool CollectColors(std::span<const std::uint32_t> pixels, FrameAlpha alpha, Palette& palette) {
+// False when the pixels hold more colours than a palette does.
+bool CollectColorsOf(std::span<const std::uint32_t> pixels, FrameAlpha alpha, Palette& palette) {
   std::size_t i = 0;
   while (i < pixels.size()) {
     if (!palette.Colors().empty() && i + kRunLength <= pixels.size() &&
@@ -133,6 +133,33 @@ bool CollectColors(std::span<const std::uint32_t> pixels, FrameAlpha alpha, Pale
     }
   }
   return true;
+}
+
+// The same for a frame whose pixels outside `drawn` (inside the frame) are `background`: the
+// colours come in the same order, the background's place being wherever a row first leaves the
+// rectangle.
+bool CollectColors(std::span<const std::uint32_t> pixels, FrameSize size, FrameAlpha alpha, PixelBounds drawn,
+                   std::uint32_t background, Palette& palette) {
+  const auto addBackground = [&] { return palette.Add(ShownPart(background, alpha)); };
+  if (drawn.IsEmpty()) {
+    return addBackground();
+  }
+  const auto width = static_cast<std::size_t>(size.width);
+  const bool leftOutside = drawn.left > 0;
+  const bool rightOutside = drawn.right < size.width;
+  if (drawn.top > 0 && !addBackground()) {
+    return false;
+  }
+  for (std::int32_t row = drawn.top; row < drawn.bottom; ++row) {
+    const std::span<const std::uint32_t> inside =
+        pixels.subspan(static_cast<std::size_t>(row) * width + static_cast<std::size_t>(drawn.left),
+                       static_cast<std::size_t>(drawn.Width()));
+    if ((leftOutside && !addBackground()) || !CollectColorsOf(inside, alpha, palette) ||
+        (rightOutside && !addBackground())) {
+      return false;
+    }
+  }
+  return drawn.bottom == size.height || addBackground();
 }
 
 // The palette index of every pixel of a row.
@@ -211,14 +238,31 @@ void RgbaRow(const std::uint32_t* pixels, std::size_t width, png_bytep row) {
 
 int TrueColorType(FrameAlpha alpha) { return alpha == FrameAlpha::kTopByte ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB; }
 
-// The whole file through libpng; false when libpng failed (the session says why). Only plain
-// data lives in this frame, as libpng returns here by longjmp.
+// One row of the image: palette indices packed to the palette's depth, RGBA or RGB.
+void ImageRow(const std::uint32_t* pixels, std::size_t width, FrameAlpha alpha, Palette* palette, int depth,
+              std::uint8_t* indices, png_bytep row) {
+  if (palette != nullptr) {
+    IndexRow(pixels, width, alpha, *palette, indices);
+    PackRow(indices, width, depth, row);
+  } else if (alpha == FrameAlpha::kTopByte) {
+    RgbaRow(pixels, width, row);
+  } else {
+    RgbRow(pixels, width, row);
+  }
+}
+
+int DepthOf(const Palette* palette) { return palette != nullptr ? palette->Depth() : kTrueColorDepth; }
+
+// The whole file through libpng; false when libpng failed (the session says why). The rows
+// outside drawnRows are `blankRow`. Only plain data lives in this frame, as libpng returns here
+// by longjmp.
 bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint32_t* pixels, FrameAlpha alpha,
-                std::int32_t level, Palette* palette, std::uint8_t* indices, png_bytep row) {
+                std::int32_t level, Palette* palette, std::uint8_t* indices, png_bytep row, PixelBounds drawnRows,
+                png_const_bytep blankRow) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return false;
   }
-  const int depth = palette != nullptr ? palette->Depth() : kTrueColorDepth;
+  const int depth = DepthOf(palette);
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
                palette != nullptr ? PNG_COLOR_TYPE_PALETTE : TrueColorType(alpha), PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -246,15 +290,12 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   const auto width = static_cast<std::size_t>(size.width);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(size.height); ++y) {
-    if (palette != nullptr) {
-      IndexRow(pixels + y * width, width, alpha, *palette, indices);
-      PackRow(indices, width, depth, row);
-    } else if (alpha == FrameAlpha::kTopByte) {
-      RgbaRow(pixels + y * width, width, row);
-    } else {
-      RgbRow(pixels + y * width, width, row);
+  for (std::int32_t y = 0; y < size.height; ++y) {
+    if (y < drawnRows.top || y >= drawnRows.bottom) {
+      png_write_row(png, blankRow);
+      continue;
     }
+    ImageRow(pixels + static_cast<std::size_t>(y) * width, width, alpha, palette, depth, indices, row);
     png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -264,13 +305,22 @@ bool WriteImage(png_structp png, png_infop info, FrameSize size, const std::uint
 }  // namespace
 
 void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
-               std::vector<std::uint8_t>& bytes, FrameAlpha alpha) {
+               std::vector<std::uint8_t>& bytes, FrameAlpha alpha, const host::FrameRegion& region) {
+  const PixelBounds drawn = Intersection(region.drawn, PixelBounds::Whole(size.width, size.height));
   Palette palette;
-  const bool fits = CollectColors(pixels, alpha, palette);
+  const bool fits = CollectColors(pixels, size, alpha, drawn, region.background, palette);
   const auto width = static_cast<std::size_t>(size.width);
   std::vector<std::uint8_t> indices(fits ? width : 0);
   const int channels = alpha == FrameAlpha::kTopByte ? kRgbaChannels : kRgbChannels;
   std::vector<png_byte> row(fits ? width : width * static_cast<std::size_t>(channels));
+  Palette* const shown = fits ? &palette : nullptr;
+  // Rows of the background alone are all one row, made once.
+  std::vector<png_byte> blankRow;
+  if (drawn.Height() < size.height) {
+    blankRow.resize(row.size());
+    const std::vector<std::uint32_t> background(width, region.background);
+    ImageRow(background.data(), width, alpha, shown, DepthOf(shown), indices.data(), blankRow.data());
+  }
   bytes.clear();
   PngSession session{&bytes, {}, false};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, &OnPngError, &OnPngWarning);
@@ -281,7 +331,8 @@ void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32
   }
   png_set_write_fn(png, &session, &AppendPngBytes, &FlushNothing);
   const bool written =
-      WriteImage(png, info, size, pixels.data(), alpha, level, fits ? &palette : nullptr, indices.data(), row.data());
+      WriteImage(png, info, size, pixels.data(), alpha, level, shown, indices.data(), row.data(), drawn,
+                 blankRow.data());
   png_destroy_write_struct(&png, &info);
   if (session.outOfMemory) {
     throw std::bad_alloc();

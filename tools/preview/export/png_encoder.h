@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "host/drawn_region.h"
 #include "tools/preview/base/frame_size.h"
 #include "tools/preview/base/pixel.h"
 
@@ -20,8 +21,10 @@ namespace vek::preview {
 // Replaces `bytes` with the PNG file of `pixels` (0x00RRGGBB row-major at `size`), compressed at
 // zlib level `level` (0 stores, 1 is fastest, 9 smallest). With FrameAlpha::kTopByte the pixels
 // are ARGB words and the file has their alpha: the palette's transparency chunk, or 8-bit RGBA.
-// Throws std::bad_alloc when memory runs out and ExitError when libpng fails otherwise.
+// Only the pixels inside `region` are read, the others being its background. Throws
+// std::bad_alloc when memory runs out and ExitError when libpng fails otherwise.
 void EncodePng(FrameSize size, std::span<const std::uint32_t> pixels, std::int32_t level,
-               std::vector<std::uint8_t>& bytes, FrameAlpha alpha = FrameAlpha::kNone);
+               std::vector<std::uint8_t>& bytes, FrameAlpha alpha = FrameAlpha::kNone,
+               const host::FrameRegion& region = {});
 
 }  // namespace vek::preview

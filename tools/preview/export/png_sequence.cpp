@@ -19,7 +19,7 @@ void WritePng(const std::filesystem::path& path, bool force, std::span<const std
 }
 
 void PngSequenceWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes) const {
-  EncodePng(size_, frame.pixels, level_, bytes, alpha_);
+  EncodePng(size_, frame.pixels, level_, bytes, alpha_, frame.region);
 }
 
 void PngSequenceWriter::Write(std::span<const std::uint8_t> bytes) {

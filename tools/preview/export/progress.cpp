@@ -8,6 +8,7 @@
 
 #include "tools/preview/base/program.h"
 #include "tools/preview/base/terminal.h"
+#include "tools/preview/output/signal_cleanup.h"
 
 namespace vek::preview {
 namespace {
@@ -87,6 +88,7 @@ ProgressBar::ProgressBar(std::int64_t total, std::FILE* stream, bool shown)
 ProgressBar::~ProgressBar() {
   if (shown_) {
     std::fputc('\n', stream_);
+    SetStandardErrorLineOpen(false);
   }
 }
 
@@ -104,6 +106,7 @@ void ProgressBar::Draw(std::int64_t done) {
   const double seconds = std::chrono::duration<double>(lastDrawn_ - start_).count();
   std::fprintf(stream_, "\r%s%s", ProgressLine(done, total_, seconds, Columns()).c_str(), kEraseToLineEnd);
   std::fflush(stream_);
+  SetStandardErrorLineOpen(stream_ == stderr);
 }
 
 }  // namespace vek::preview

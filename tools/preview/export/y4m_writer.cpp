@@ -117,7 +117,8 @@ std::size_t Yuv420Bytes(FrameSize size) {
   return luma + 2 * HalfRoundedUp(size.width) * HalfRoundedUp(size.height);
 }
 
-void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::span<std::uint8_t> planes) {
+void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::span<std::uint8_t> planes,
+                     const host::FrameRegion& region) {
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
   const std::size_t chromaWidth = HalfRoundedUp(size.width);
@@ -125,6 +126,24 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
   std::uint8_t* luma = planes.data();
   std::uint8_t* blue = luma + width * height;
   std::uint8_t* red = blue + chromaWidth * chromaHeight;
+  // The blocks that hold a pixel of the region's rectangle (none when it is empty); every other
+  // block is the background's.
+  const PixelBounds drawn = Intersection(region.drawn, PixelBounds::Whole(size.width, size.height));
+  const auto firstBlock = [](std::int32_t side) { return static_cast<std::size_t>(side / 2); };
+  const auto endBlock = [](std::int32_t side) { return HalfRoundedUp(side); };
+  const std::size_t firstBlockRow = firstBlock(drawn.top), endBlockRow = endBlock(drawn.bottom);
+  const std::size_t firstBlockColumn = firstBlock(drawn.left), endBlockColumn = endBlock(drawn.right);
+  const YuvSample blank = RgbToYuv(region.background);
+  // The samples of the blocks from `first` to `end` of a row of blocks.
+  const auto blankBlocks = [&](std::uint8_t* upperLuma, std::uint8_t* lowerLuma, std::size_t chromaRow,
+                               std::size_t first, std::size_t end) {
+    if (first >= end) return;
+    const std::size_t lumaEnd = std::min(2 * end, width);
+    std::memset(upperLuma + 2 * first, blank.y, lumaEnd - 2 * first);
+    std::memset(lowerLuma + 2 * first, blank.y, lumaEnd - 2 * first);
+    std::memset(blue + chromaRow * chromaWidth + first, blank.u, end - first);
+    std::memset(red + chromaRow * chromaWidth + first, blank.v, end - first);
+  };
   SampleCache cache;
   // Most blocks have the colour of the block before (the background, mostly): its samples again.
   std::uint32_t last = host::RgbOf(pixels[0]);
@@ -136,7 +155,13 @@ void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std:
     const std::uint32_t* lower = fullHeight ? upper + width : upper;
     std::uint8_t* upperLuma = luma + top * width;
     std::uint8_t* lowerLuma = fullHeight ? upperLuma + width : upperLuma;
-    for (std::size_t blockColumn = 0; blockColumn < chromaWidth; ++blockColumn) {
+    if (blockRow < firstBlockRow || blockRow >= endBlockRow) {
+      blankBlocks(upperLuma, lowerLuma, blockRow, 0, chromaWidth);
+      continue;
+    }
+    blankBlocks(upperLuma, lowerLuma, blockRow, 0, firstBlockColumn);
+    blankBlocks(upperLuma, lowerLuma, blockRow, endBlockColumn, chromaWidth);
+    for (std::size_t blockColumn = firstBlockColumn; blockColumn < endBlockColumn; ++blockColumn) {
       const std::size_t left = 2 * blockColumn;
       // A run of both rows in the last colour: its samples, kRunLength / 2 blocks at once.
       constexpr std::size_t kRunBlocks = kRunLength / 2;
@@ -210,7 +235,7 @@ void Y4mWriter::Encode(const FrameView& frame, std::vector<std::uint8_t>& bytes)
   constexpr std::size_t kMarkerLength = sizeof kFrameMarker - 1;
   bytes.resize(kMarkerLength + Yuv420Bytes(size_));
   std::copy(kFrameMarker, kFrameMarker + kMarkerLength, bytes.begin());
-  ConvertToYuv420(frame.pixels, size_, std::span(bytes).subspan(kMarkerLength));
+  ConvertToYuv420(frame.pixels, size_, std::span(bytes).subspan(kMarkerLength), frame.region);
 }
 
 void Y4mWriter::Write(std::span<const std::uint8_t> bytes) { Put(bytes.data(), bytes.size()); }

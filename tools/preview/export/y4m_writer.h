@@ -36,8 +36,10 @@ std::size_t Yuv420Bytes(FrameSize size);
 
 // The Y plane (width x height), then U and V, each half the size rounded up; the chroma of each
 // 2 x 2 block (or the part of it inside an odd-sized frame) is that of its mean colour. Each
-// distinct colour is converted once. `planes` holds Yuv420Bytes(size).
-void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::span<std::uint8_t> planes);
+// distinct colour is converted once. `planes` holds Yuv420Bytes(size). Only the pixels of the
+// blocks that meet `region` are read; the other blocks are its background's samples.
+void ConvertToYuv420(std::span<const std::uint32_t> pixels, FrameSize size, std::span<std::uint8_t> planes,
+                     const host::FrameRegion& region = {});
 
 class Y4mWriter final : public ExportSink {
  public:

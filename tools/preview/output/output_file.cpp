@@ -11,13 +11,13 @@
 
 #include "tools/preview/base/errors.h"
 #include "tools/preview/base/exit_status.h"
+#include "tools/preview/output/file_status.h"
+#include "tools/preview/output/leftovers.h"
 
 namespace vek::preview {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // before the umask, as fopen creates files
-constexpr char kRandomPart[] = ".XXXXXX";
-constexpr char kAsideMark[] = "~";  // the aside name is the temporary one with this after it
 
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
@@ -27,6 +27,10 @@ mode_t CurrentUmask() {
 
 bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
 }  // namespace
 
 std::size_t NameMaxOf(const std::filesystem::path& folder) {
@@ -34,38 +38,58 @@ std::size_t NameMaxOf(const std::filesystem::path& folder) {
   return nameMax > 0 ? static_cast<std::size_t>(nameMax) : NAME_MAX;
 }
 
-std::string TemporaryNameFor(const std::string& fileName, std::size_t nameMax) {
-  // The dot, the random part and the aside mark around as much of the name as fits.
-  const std::size_t added = 1 + (sizeof kRandomPart - 1) + (sizeof kAsideMark - 1);
-  const std::size_t kept = nameMax > added ? std::min(fileName.size(), nameMax - added) : 0;
-  std::string name = ".";
-  name.append(fileName, 0, kept).append(kRandomPart);
-  return name;
+OutputFile::OutputFile(std::filesystem::path path, bool force) : path_(std::move(path)), force_(force) {
+  if (WrittenInPlace(path_)) {
+    OpenInPlace();
+  } else {
+    OpenStaged();
+  }
 }
 
-OutputFile::OutputFile(std::filesystem::path path, bool force) : path_(std::move(path)), force_(force) {
-  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
-  const std::string pattern = (folder / TemporaryNameFor(path_.filename().string(), NameMaxOf(folder))).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+void OutputFile::OpenInPlace() {
+  inPlace_ = true;
+  // A FIFO waits here for its reader; a signal meanwhile ends the run as anywhere else.
+  const int descriptor = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), errno));
+  }
+  stream_ = fdopen(descriptor, "wb");
+  if (stream_ == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    throw ExitError(kExitFailure, "cannot write " + DescribeSystemError(path_.string(), error));
+  }
+}
+
+void OutputFile::OpenStaged() {
+  const std::filesystem::path folder = FolderOf(path_);
+  folder_ = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) {
+    throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), errno));
+  }
+  std::string pattern = (folder / StagingFileName(path_.filename().string(), NameMaxOf(folder))).string();
   int descriptor = -1;
   {
     // Made and registered as one step, so that no signal between them leaves the file behind.
     const SignalsWait signalsWait;
-    descriptor = mkostemp(name.data(), O_CLOEXEC);
+    descriptor = mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) {
-      throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), errno));
+      const int error = errno;
+      close(folder_);
+      throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
     }
-    temporaryPath_ = name.data();
-    removedOnSignal_.emplace(temporaryPath_, Leftover::kFile);
+    stagedName_ = std::filesystem::path(pattern).filename().string();
+    removedOnSignal_.emplace(Leftover{.kind = Leftover::Kind::kFile, .folder = folder_, .name = stagedName_});
   }
+  HoldStaged(descriptor);  // a file system without locks still has the process id in the name
   // mkstemp makes the file private; the finished file gets the permissions of any new file.
   fchmod(descriptor, kNewFileMode & ~CurrentUmask());
   stream_ = fdopen(descriptor, "wb");
   if (stream_ == nullptr) {
     const int error = errno;
     close(descriptor);
-    unlink(temporaryPath_.c_str());
+    removedOnSignal_->RemoveNow();
+    close(folder_);
     throw ExitError(kExitFailure, "cannot write " + DescribeSystemError(path_.string(), error));
   }
 }
@@ -74,9 +98,17 @@ OutputFile::~OutputFile() {
   CloseStream();
   if (!kept_) {
     Unpublish();
-    unlink(temporaryPath_.c_str());
+    if (removedOnSignal_) {
+      removedOnSignal_->RemoveNow();
+    }
+  }
+  removedOnSignal_.reset();
+  if (folder_ >= 0) {
+    close(folder_);
   }
 }
+
+std::filesystem::path OutputFile::StagedPath() const { return FolderOf(path_) / stagedName_; }
 
 void OutputFile::CloseStream() noexcept {
   if (stream_ != nullptr) {
@@ -86,6 +118,9 @@ void OutputFile::CloseStream() noexcept {
 }
 
 void OutputFile::Reserve(std::size_t bytes) {
+  if (inPlace_) {
+    return;  // a device or FIFO has no room to claim
+  }
   const int error = posix_fallocate(fileno(stream_), 0, static_cast<off_t>(bytes));
   if (error != 0 && !Unsupported(error)) {
     throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), error));
@@ -111,24 +146,31 @@ void OutputFile::Seal() {
 }
 
 void OutputFile::Publish() {
+  if (inPlace_) {
+    return;
+  }
+  const std::filesystem::path staged = StagedPath();
   int error = 0;
   if (force_) {
-    struct stat existing {};
-    if (stat(path_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    // Something other than a file that took the name meanwhile (a folder, a link, a device) stays.
+    if (IsFolder(path_)) {
       throw ExitError(kExitBadInput, "cannot write " + DescribeSystemError(path_.string(), EISDIR));
     }
-    error = ExchangeFiles(temporaryPath_, path_, temporaryPath_.string() + kAsideMark);
+    if (IsOtherThanFile(path_)) {
+      throw ExitError(kExitBadInput, NotAFileMessage(path_.string()));
+    }
+    error = ExchangeFiles(staged, path_, staged.string() + kAsideMark);
     if (error == 0) {
-      placement_ = Placement::kExchanged;  // the replaced file is under the temporary name now
+      placement_ = Placement::kExchanged;  // the replaced file is under the staging name now
       return;
     }
-    if (error == ENOENT && rename(temporaryPath_.c_str(), path_.c_str()) == 0) {
+    if (error == ENOENT && rename(staged.c_str(), path_.c_str()) == 0) {
       placement_ = Placement::kPlaced;
       return;
     }
     error = error == ENOENT ? errno : error;
   } else {
-    error = MoveWithoutReplacing(temporaryPath_, path_);
+    error = MoveWithoutReplacing(staged, path_);
     if (error == 0) {
       placement_ = Placement::kPlaced;
       return;
@@ -141,22 +183,23 @@ void OutputFile::Publish() {
 }
 
 void OutputFile::Unpublish() noexcept {
+  const std::filesystem::path staged = StagedPath();
   switch (placement_) {
     case Placement::kStaged:
       return;
     case Placement::kPlaced:
-      rename(path_.c_str(), temporaryPath_.c_str());
+      rename(path_.c_str(), staged.c_str());
       break;
     case Placement::kExchanged:
-      ExchangeFiles(temporaryPath_, path_, temporaryPath_.string() + kAsideMark);
+      ExchangeFiles(staged, path_, staged.string() + kAsideMark);
       break;
   }
   placement_ = Placement::kStaged;
 }
 
 void OutputFile::Keep() noexcept {
-  if (placement_ == Placement::kExchanged) {
-    unlink(temporaryPath_.c_str());  // the file it replaced
+  if (placement_ == Placement::kExchanged && removedOnSignal_) {
+    removedOnSignal_->RemoveNow();  // the file it replaced
   }
   kept_ = true;
   removedOnSignal_.reset();

@@ -1,13 +1,16 @@
 // An output file that appears under its name only when the run is complete: it is written under a
-// temporary name beside it (never longer than a name may be, never a descriptor's number) and put
-// in place by PublishTogether, or by Commit for a file of its own. Until then, a failure or a
-// signal removes it. Without `force` an existing file is never replaced, not even one that
-// appears meanwhile; with it, the file it replaces stays until every output is in place.
+// staging name beside it (leftovers.h; never longer than a name may be, never a descriptor's
+// number) and put in place by PublishTogether, or by Commit for a file of its own. Until then, a
+// failure or a signal removes it, through its folder's descriptor, wherever the folder has gone.
+// Without `force` an existing file is never replaced, not even one that appears meanwhile; with it,
+// the file it replaces stays until every output is in place. A FIFO or a character device as the
+// target (WrittenInPlace) is written directly instead: there is nothing to stage or replace.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "tools/preview/output/signal_cleanup.h"
 #include "tools/preview/output/staged_output.h"
@@ -16,7 +19,8 @@ namespace vek::preview {
 
 class OutputFile final : public StagedOutput {
  public:
-  // Throws ExitError (bad output) when nothing can be written beside `path`.
+  // `path` names the target itself, not a link to it (the output plan resolves links). Throws
+  // ExitError (bad output) when nothing can be written beside `path`.
   OutputFile(std::filesystem::path path, bool force);
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
@@ -41,20 +45,21 @@ class OutputFile final : public StagedOutput {
  private:
   enum class Placement { kStaged, kPlaced, kExchanged };
 
+  void OpenStaged();
+  void OpenInPlace();
   void CloseStream() noexcept;
+  std::filesystem::path StagedPath() const;
 
   std::filesystem::path path_;
-  std::filesystem::path temporaryPath_;
+  int folder_ = -1;         // the folder of the staged file, open
+  std::string stagedName_;  // in that folder
   std::optional<RemovedOnSignal> removedOnSignal_;
   std::FILE* stream_ = nullptr;
   bool force_;
+  bool inPlace_ = false;
   Placement placement_ = Placement::kStaged;
   bool kept_ = false;
 };
-
-// The temporary name for `fileName` beside it, with "XXXXXX" for mkstemp to fill: a dot, the name
-// cut short where needed, and a random part, at most `nameMax` bytes in all.
-std::string TemporaryNameFor(const std::string& fileName, std::size_t nameMax);
 
 // The longest name the folder takes (NAME_MAX where it cannot say).
 std::size_t NameMaxOf(const std::filesystem::path& folder);

@@ -54,14 +54,54 @@ void CheckLength(const std::filesystem::path& folder, const std::filesystem::pat
   }
 }
 
-void CheckFile(std::string_view option, const std::filesystem::path& path, bool force) {
-  const std::string target = path.string();
-  if (target.empty()) {
+// The file a link leads to, through every link on the way (ELOOP past the system's limit of
+// them): a run writes through links, staging beside the target, and keeps the links.
+// A device or FIFO reached through links (/dev/stdout) keeps the name given, which the system
+// resolves when it opens it, as it does links that name no file (/proc/self/fd/1 of a pipe).
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows in one path
+  struct stat reached {};
+  if (stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
+    return path;
+  }
+  std::filesystem::path resolved = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status {};
+    if (lstat(resolved.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      return resolved;
+    }
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(resolved, error);
+    if (error) {
+      Refuse(path.string(), error.value());
+    }
+    resolved = target.is_absolute() || !resolved.has_parent_path() ? target : resolved.parent_path() / target;
+  }
+  Refuse(path.string(), ELOOP);
+}
+
+// A FIFO or a character device is written in place, whatever --force says; a block device or a
+// socket is not written at all.
+void CheckInPlace(const std::filesystem::path& path, const std::string& target) {
+  if (access(path.c_str(), W_OK) != 0) {
+    Refuse(target, errno);
+  }
+}
+
+// Returns the path the file is written to: `path` with its links resolved.
+std::filesystem::path CheckFile(std::string_view option, const std::filesystem::path& given, bool force) {
+  if (given.empty()) {
     throw ExitError(kExitBadInput, std::string(option) + ": an empty name names no file");
   }
+  const std::filesystem::path path = ResolveLinks(given);
+  const std::string target = path.string();
   const std::filesystem::path name = path.filename();
   if (name.empty() || name == "." || name == "..") {
     Refuse(target, EISDIR);
+  }
+  if (WrittenInPlace(path)) {
+    CheckInPlace(path, target);
+    return path;
   }
   const std::filesystem::path folder = FolderOf(path);
   CheckWritableFolder(folder, target);
@@ -69,9 +109,13 @@ void CheckFile(std::string_view option, const std::filesystem::path& path, bool 
   if (IsFolder(path)) {
     Refuse(target, EISDIR);
   }
+  if (IsOtherThanFile(path)) {
+    throw ExitError(kExitBadInput, "cannot write '" + target + "': it is not a regular file, a FIFO or a character device");
+  }
   if (!force && Exists(path)) {
     RefuseToReplace(target);
   }
+  return path;
 }
 
 // Checked by its folder and pattern: the folders still to be made, the longest name, and the
@@ -98,6 +142,9 @@ void CheckFrames(const FrameFolder& frames, std::int64_t count, bool force) {
     }
     if (IsFolder(entry->path())) {
       Refuse(entry->path().string(), EISDIR);
+    }
+    if (force && IsOtherThanFile(entry->path())) {
+      throw ExitError(kExitBadInput, NotAFileMessage(entry->path().string()));
     }
     if (!force) {
       RefuseToReplace(entry->path().string());
@@ -133,8 +180,7 @@ OutputPlan PlanOutputs(const OutputRequest& request, const StandardStreams& stre
   switch (request.kind) {
     case OutputKind::kGif:
     case OutputKind::kY4mFile:
-      CheckFile("--out", request.out, request.force);
-      plan.file = request.out;
+      plan.file = CheckFile("--out", request.out, request.force);
       break;
     case OutputKind::kPngSequence: {
       auto split = FrameNamePattern::Parse(request.out)->SplitFolder();
@@ -151,19 +197,19 @@ OutputPlan PlanOutputs(const OutputRequest& request, const StandardStreams& stre
       break;
   }
   if (request.saveSettings) {
-    const std::filesystem::path settings = *request.saveSettings;
+    const std::filesystem::path settings = request.saveSettings->empty() ? std::filesystem::path()
+                                                                         : ResolveLinks(*request.saveSettings);
     if (plan.file && SameFile(*plan.file, settings)) {
-      RefuseClash(settings.string());
+      RefuseClash(*request.saveSettings);
     }
     if (plan.frames) {
       const auto index = plan.frames->names.IndexOf(settings.filename().string());
       const std::filesystem::path folder = plan.frames->folder.empty() ? "." : plan.frames->folder;
       if (index && *index < request.frames && SameFile(FolderOf(settings), folder)) {
-        RefuseClash(settings.string());
+        RefuseClash(*request.saveSettings);
       }
     }
-    CheckFile("--save-settings", settings, request.force);
-    plan.settings = settings;
+    plan.settings = CheckFile("--save-settings", settings, request.force);
   }
   return plan;
 }

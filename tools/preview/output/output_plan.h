@@ -1,6 +1,8 @@
 // Every target of a run, resolved and checked before anything is made or rendered: the video file
 // or the frame folder and pattern, and the settings file. A target that cannot be written, would
-// replace a file without --force, or is named twice fails the run at once, naming the cause.
+// replace a file without --force, is not a regular file that --force could replace, or is named
+// twice fails the run at once, naming the cause. A file named through links is the file they lead
+// to; a FIFO or a character device is written in place.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,9 @@ struct FrameFolder {
 };
 
 struct OutputPlan {
-  std::optional<std::filesystem::path> file;  // GIF or Y4M file
+  std::optional<std::filesystem::path> file;  // GIF or Y4M file, links resolved
   std::optional<FrameFolder> frames;          // PNG sequence
-  std::optional<std::filesystem::path> settings;
+  std::optional<std::filesystem::path> settings;  // links resolved
 };
 
 // Throws ExitError (bad input) for the first target that fails a check.

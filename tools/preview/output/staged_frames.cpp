@@ -1,5 +1,6 @@
 #include "tools/preview/output/staged_frames.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -11,25 +12,14 @@
 #include "tools/preview/base/errors.h"
 #include "tools/preview/base/exit_status.h"
 #include "tools/preview/output/file_status.h"
+#include "tools/preview/output/leftovers.h"
 
 namespace vek::preview {
 namespace {
 
-constexpr char kStagingPattern[] = ".vek-frames-XXXXXX";
 // A name no frame can have (frame names hold a number), for swaps where the file system cannot
 // exchange two names in one step.
 constexpr char kAsideName[] = "~aside";
-
-// Removes the files in a folder of this run's, then the folder; a folder found inside (which only
-// someone else can have put there) stays, and so does the folder holding it.
-void RemoveFilesAndFolder(const std::filesystem::path& folder) noexcept {
-  std::error_code ignored;
-  for (std::filesystem::directory_iterator entry(folder, ignored), end; !ignored && entry != end;
-       entry.increment(ignored)) {
-    unlink(entry->path().c_str());
-  }
-  rmdir(folder.c_str());
-}
 
 }  // namespace
 
@@ -39,24 +29,26 @@ StagedFrameFolder::StagedFrameFolder(std::filesystem::path folder, FrameNamePatt
       force_(force) {
   const SignalsWait signalsWait;  // each folder registered as soon as it is made
   MakeMissingFolders();
-  std::string pattern = (folder_ / kStagingPattern).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    const int error = errno;
+  try {
+    MakeStagingFolder();
+  } catch (...) {
+    if (folderDescriptor_ >= 0) {
+      close(folderDescriptor_);
+    }
     RemoveMadeFolders();
-    throw ExitError(kExitBadInput, "cannot write into the folder " + DescribeSystemError(folder_.string(), error));
+    throw;
   }
-  staging_ = pattern;
-  stagingOnSignal_.emplace(staging_, Leftover::kFolderOfFiles);
 }
 
 StagedFrameFolder::~StagedFrameFolder() {
-  if (kept_) {
-    return;
+  if (!kept_) {
+    Unpublish();
+    stagingOnSignal_->RemoveNow();
+    RemoveMadeFolders();
   }
-  Unpublish();
   stagingOnSignal_.reset();
-  RemoveFilesAndFolder(staging_);
-  RemoveMadeFolders();
+  close(stagingDescriptor_);
+  close(folderDescriptor_);
 }
 
 void StagedFrameFolder::MakeMissingFolders() {
@@ -67,22 +59,56 @@ void StagedFrameFolder::MakeMissingFolders() {
   for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
     if (mkdir(level->c_str(), 0777) != 0) {
       const int error = errno;
+      if (error == EEXIST && IsFolder(*level)) {
+        // Another run made it meanwhile: the folders made so far are shared with that run now,
+        // and stay, as a folder made by neither would.
+        madeOnSignal_.reset();
+        foldersMade_ = 0;
+        continue;
+      }
       RemoveMadeFolders();
       throw ExitError(kExitBadInput, "cannot make the folder " + DescribeSystemError(level->string(), error));
     }
     innermostMade_ = *level;
     ++foldersMade_;
     madeOnSignal_.reset();
-    madeOnSignal_.emplace(innermostMade_, Leftover::kEmptyFolders, foldersMade_);
+    madeOnSignal_.emplace(
+        Leftover{.kind = Leftover::Kind::kEmptyFolders, .name = innermostMade_.string(), .levels = foldersMade_});
   }
 }
 
-void StagedFrameFolder::RemoveMadeFolders() noexcept {
-  madeOnSignal_.reset();
-  std::filesystem::path level = innermostMade_;
-  for (int i = 0; i < foldersMade_ && rmdir(level.c_str()) == 0; ++i) {
-    level = level.parent_path();
+void StagedFrameFolder::MakeStagingFolder() {
+  const auto refuse = [this](int error) {
+    throw ExitError(kExitBadInput, "cannot write into the folder " + DescribeSystemError(folder_.string(), error));
+  };
+  folderDescriptor_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderDescriptor_ < 0) {
+    refuse(errno);
   }
+  std::string pattern = (folder_ / StagingFolderName()).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    refuse(errno);
+  }
+  staging_ = pattern;
+  const std::string name = staging_.filename().string();
+  stagingDescriptor_ = openat(folderDescriptor_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (stagingDescriptor_ < 0) {
+    const int error = errno;
+    unlinkat(folderDescriptor_, name.c_str(), AT_REMOVEDIR);
+    refuse(error);
+  }
+  stagingOnSignal_.emplace(Leftover{.kind = Leftover::Kind::kFolderOfFiles,
+                                    .folder = folderDescriptor_,
+                                    .contents = stagingDescriptor_,
+                                    .name = name});
+  HoldStaged(stagingDescriptor_);  // a file system without locks still has the process id in the name
+}
+
+void StagedFrameFolder::RemoveMadeFolders() noexcept {
+  if (madeOnSignal_) {
+    madeOnSignal_->RemoveNow();
+  }
+  madeOnSignal_.reset();
   foldersMade_ = 0;
 }
 
@@ -99,6 +125,10 @@ void StagedFrameFolder::Publish() {
     const std::filesystem::path staged = StagingPathOf(published_);
     const std::filesystem::path target = TargetOf(published_);
     int error = 0;
+    if (force_ && IsOtherThanFile(target) && !IsFolder(target)) {
+      Unpublish();
+      throw ExitError(kExitBadInput, NotAFileMessage(target.string()));
+    }
     if (force_) {
       // An old frame trades places with the new one, and waits in the staging folder.
       error = IsFolder(target) ? EISDIR : ExchangeFiles(staged, target, AsidePath());
@@ -132,9 +162,8 @@ void StagedFrameFolder::Unpublish() noexcept {
 
 void StagedFrameFolder::Keep() noexcept {
   kept_ = true;
-  stagingOnSignal_.reset();
   madeOnSignal_.reset();
-  RemoveFilesAndFolder(staging_);  // the frames that were replaced
+  stagingOnSignal_->RemoveNow();  // the frames that were replaced
 }
 
 }  // namespace vek::preview

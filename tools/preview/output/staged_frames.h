@@ -2,7 +2,9 @@
 // into a staging folder inside their folder and moved in together at the end, each one replacing
 // (with `force`) an old frame of the same name, which is kept until every output is in place. A
 // run that fails or is stopped leaves the folder as it found it: the old frames, and no folder
-// it made. Nothing here grows with the number of frames.
+// it made. The staging folder is held open, so that it is emptied and removed even when its
+// folder was moved meanwhile. Another run that makes the same missing folders at the same time
+// shares them. Nothing here grows with the number of frames.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,7 @@ class StagedFrameFolder final : public StagedOutput {
 
  private:
   void MakeMissingFolders();
+  void MakeStagingFolder();
   void RemoveMadeFolders() noexcept;
   std::filesystem::path TargetOf(std::int64_t index) const;
   std::filesystem::path AsidePath() const;
@@ -46,7 +49,9 @@ class StagedFrameFolder final : public StagedOutput {
   std::filesystem::path innermostMade_;
   int foldersMade_ = 0;
   std::optional<RemovedOnSignal> madeOnSignal_;
+  int folderDescriptor_ = -1;
   std::filesystem::path staging_;
+  int stagingDescriptor_ = -1;
   std::optional<RemovedOnSignal> stagingOnSignal_;
   std::int64_t frames_ = 0;
   std::int64_t published_ = 0;
