@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < sequence.frames.size(); ++i) {
       const vek::preview::FrameView view{static_cast<std::int64_t>(i), sequence.frames[i],
-                                         i == 0 ? std::span<const std::uint32_t>() : sequence.frames[i - 1]};
+                                         i == 0 ? std::span<const std::uint32_t>() : sequence.frames[i - 1],
+                                         {}, {}};  // regions that know nothing: every pixel may differ
       try {
         writer->Encode(view, bytes);
       } catch (const vek::preview::ExitError&) {

@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vek::preview::Y4mWriter writer(file, sequence.size, fps);
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < sequence.frames.size(); ++i) {
-      writer.Encode({static_cast<std::int64_t>(i), sequence.frames[i], {}}, bytes);
+      // Regions that know nothing: every pixel may differ from the background.
+      writer.Encode({static_cast<std::int64_t>(i), sequence.frames[i], {}, {}, {}}, bytes);
       writer.Write(bytes);
     }
     writer.Finish();
