@@ -2,16 +2,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include "engine/rasteriser.h"
+#include "fuzz/fuzz_checks.h"
 #include "fuzz/guarded_frame.h"
 #include "plugin/effect.h"
 #include "plugin/settings.h"
@@ -43,22 +41,6 @@ constexpr std::array<std::uint32_t, 8> kEdgeSpeedEntries = {0, 1, 6, 19, 20, 100
 constexpr std::size_t kMaxBlobBytes = 40;
 constexpr std::size_t kGuardBytes = 16;
 constexpr unsigned char kGuardByte = 0xA5;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "effect fuzzer: %s\n", what);
-  std::abort();
-}
-
-void Require(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
-
-// Signed values are drawn as unsigned ones and converted explicitly: the provider's own signed
-// conversions would trip the implicit-conversion sanitizer.
-template <typename Signed>
-Signed ConsumeSigned(FuzzedDataProvider& input) {
-  return static_cast<Signed>(input.ConsumeIntegral<std::make_unsigned_t<Signed>>());
-}
 
 // As the host's factory makes effects, on the process-wide random source.
 FractalEffect* Create(std::uint32_t seed) {

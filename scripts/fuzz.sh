@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 minutes=${1:?usage: scripts/fuzz.sh MINUTES [WORKERS [TARGET...]]}
 workers=${2:-$(nproc)}
 targets=("${@:3}")
-[ ${#targets[@]} -gt 0 ] || targets=(settings_fuzzer frame_cycle_fuzzer control_fuzzer huge_frame_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(settings_fuzzer frame_cycle_fuzzer control_fuzzer huge_frame_fuzzer frei0r_fuzzer
+  command_line_fuzzer frame_name_fuzzer gif_fuzzer png_fuzzer y4m_fuzzer page_exports_fuzzer)
 root=$(pwd)
 build=$root/build/fuzz/fuzz
 
@@ -25,12 +26,15 @@ for target in "${targets[@]}"; do
   logs=$build/logs-$target
   rm -rf "$logs"
   mkdir -p "$logs" "$build/corpus-$target" "$build/findings"
+  # The effect's targets share the seed corpus; the others have seeds of their own (fuzz/CMakeLists.txt).
+  seeds=$root/fuzz/seeds/$target
+  [ -d "$seeds" ] || seeds=$root/fuzz/corpus
   # Each worker fuzzes for the whole time on the shared corpus; a finding ends only its worker.
   (cd "$logs" && "$build/$target" -jobs="$workers" -workers="$workers" -max_total_time=$((minutes * 60)) \
     -max_len=1024 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-    "$build/corpus-$target" "$root/fuzz/corpus" >/dev/null 2>&1) || true
+    "$build/corpus-$target" "$seeds" >/dev/null 2>&1) || true
   executions=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
-  findings=$(cat "$logs"/fuzz-*.log | grep -c -E '^==[0-9]+==ERROR|^effect fuzzer:|^SUMMARY: ' || true)
+  findings=$(cat "$logs"/fuzz-*.log | grep -c '^SUMMARY: ' || true)
   printf '%-20s %14s %12s %9s\n' "$target" "$executions" $((executions / (minutes * 60))) "$findings"
   total=$((total + executions))
 done

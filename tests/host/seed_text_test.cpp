@@ -26,6 +26,8 @@ TEST(SeedText, PlainWholeNumbersOf32BitsAreSeedsTimeIsTheClockAndAnythingElseThe
                         {"12a", kDefaultSeed},
                         {"1.5", kDefaultSeed},
                         {"0x10", kDefaultSeed},
+                        {"1\xC3\xA9", kDefaultSeed},  // bytes past ASCII, where a digit could be
+                        {"\xD0", kDefaultSeed},
                         {"Time", kDefaultSeed},
                         {"99999999999999999999", kDefaultSeed}};
   for (const Case& c : cases) {

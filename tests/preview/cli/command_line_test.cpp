@@ -33,6 +33,7 @@ TEST(CommandLine, BadInputExitsWithStatusTwoAndSaysWhy) {
       {"speed twenty", {"--speed", "20", "--out", "a.gif"}, "from 1 to 19"},
       {"speed not a number", {"--speed", "fast", "--out", "a.gif"}, "--speed: 'fast'"},
       {"seed negative", {"--seed=-1", "--out", "a.gif"}, "--seed: '-1' is not a seed"},
+      {"seed past ASCII", {"--seed", "7\xC3\xA9", "--out", "a.gif"}, "--seed: '7\xC3\xA9' is not a seed"},
       {"frames zero", {"--frames", "0", "--out", "a.gif"}, "--frames: '0' is not a frame count"},
       {"seconds negative", {"--seconds=-2", "--out", "a.gif"}, "--seconds: '-2' is not a length"},
       {"frames and seconds",

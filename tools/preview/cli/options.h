@@ -54,6 +54,7 @@ struct PreviewOptions {
   std::int32_t threads = 0;  // encoding threads; 0: one per core
   std::int32_t pngLevel = kDefaultPngLevel;
   bool quiet = false;  // no progress bar and no summary
+  friend bool operator==(const PreviewOptions&, const PreviewOptions&) = default;
 };
 
 // "WxH" with both sides from 1 to kMaxPreviewSide.
