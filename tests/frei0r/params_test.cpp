@@ -123,7 +123,7 @@ TEST(Params, UnknownIndexOrNullValueChangesNothing) {
   EXPECT_EQ(settings.color.Rgb(), 0x00123456u);
   EXPECT_EQ(value, 1.0);
   f0r_param_string nullText = nullptr;
-  settings.seedText = "5";
+  settings.seedText = std::string("5");  // a literal assigned trips GCC -O3 -Wrestrict
   EXPECT_TRUE(ReadParam(PluginKind::kSource, kSeedParam, &nullText, settings));
   EXPECT_EQ(settings.seedText, "");
 }

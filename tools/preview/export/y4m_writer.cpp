@@ -17,6 +17,14 @@
 namespace vek::preview {
 namespace {
 
+// 'text', built by appending: GCC's Release build takes "'" + text for overlapping copies.
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 constexpr char kFrameMarker[] = "FRAME\n";
 
 // BT.601 studio range with 16 fraction bits: the coefficients are the matrix's divided by 255,
@@ -219,7 +227,7 @@ Y4mWriter::Y4mWriter(FrameSize size, host::FrameRate fps) : stream_(stdout), nam
 }
 
 Y4mWriter::Y4mWriter(OutputFile& file, FrameSize size, host::FrameRate fps)
-    : stream_(file.Stream()), name_("'" + file.Path().string() + "'"), size_(size) {
+    : stream_(file.Stream()), name_(Quoted(file.Path().string())), size_(size) {
   const std::string header = Y4mHeader(size, fps);
   Put(header.data(), header.size());
 }
